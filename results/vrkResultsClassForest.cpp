@@ -943,15 +943,14 @@ void TformResultsClassForest::Place()
     // centred as the window stands, then given the width of this check-in
     CentreOnMainForm(this, 0);
     const bool web = FRun.bShowWebEntries && FWebEntriesPage;
-    const bool wide = web || eventSeries->chip_balance_in_use() == L("K");
+    const bool wide = web || FRun.PaymentShown;
     SetWidth(wide ? 1021 : 563);
     btnOK->SetLeft(wide ? 915 : 457);
     btnCancel->SetLeft(wide ? 811 : 353);
     rpgcntrlxEntries->SetVisible(web);
     grpWebEntries->SetVisible(web);
-    const bool fee = wide && eventSeries->chip_balance_in_use() == L("K");
-    pcPayment->SetVisible(fee);
-    grpPayment->SetVisible(fee);
+    pcPayment->SetVisible(FRun.PaymentShown);
+    grpPayment->SetVisible(FRun.PaymentShown);
     pcPayment->SetTop(web ? 304 : 4);
 }
 

@@ -226,6 +226,7 @@ bool TResultsClassForestRun::Open()
     MenuShow(L("MENU2_QUESTION"));
     FPaidWithEntry = false;
     DetachWebEntry();
+    PaymentShown = eventSeries->chip_balance_in_use() == L("K");
     AdditionalClassEnabled = false;
     WebSearch.clear();
     // Any move of the entry list's cursor detaches the entry (the operator
@@ -974,21 +975,35 @@ void TResultsClassForestRun::TakeProposedPayment()
     if (FPaidWithEntry) {
         // The entry attached was paid with the entry: nothing is to be paid
         // at the desk unless the operator chooses a row.
-        nPaymentType.clear();
-        nPaymentMethodId = 0;
-        PriceField = nPaymentPrice = Currency();
-        InfoField.clear();
-        ShowPaymentRow();
+        ClearChosenPayment();
         return;
     }
-    if (!rows.Locate(L("OUT_SELECTED_METHOD"), L("K")))
+    // A proposal is taken only where the operator sees it: with the fee page
+    // hidden (a series without chip balances) the run is checked in without
+    // a payment. With nothing proposed, nothing of an earlier proposal (the
+    // runner before, or the card typed before) stays chosen or shown.
+    if (!PaymentShown || !rows.Locate(L("OUT_SELECTED_METHOD"), L("K"))) {
+        nChipBalanceBefore = Currency();
+        ClearChosenPayment();
         return;
+    }
     nPaymentTypeId = rows.FieldByName(L("OUT_ID"))->AsLargeInt();
     nPaymentType = rows.FieldByName(L("OUT_PAYMENT_TYPE"))->AsString();
     nPaymentMethodId = rows.FieldByName(L("OUT_PAYMENT_METHOD_ID"))->AsLargeInt();
     PriceField = nPaymentPrice = rows.FieldByName(L("OUT_PAYMENT_METHOD_PRICE"))->AsCurrency();
     InfoField = rows.FieldByName(L("OUT_PAYMENT_METHOD_NAME"))->AsString();
     nChipBalanceBefore = rows.FieldByName(L("OUT_CHIP_BALANCE_BEFORE"))->AsCurrency();
+    ShowPaymentRow();
+}
+
+// No row chosen: no type, method, fee or info, and the fee part shows a
+// plain entry fee of 0.
+void TResultsClassForestRun::ClearChosenPayment()
+{
+    nPaymentType.clear();
+    nPaymentMethodId = 0;
+    PriceField = nPaymentPrice = Currency();
+    InfoField.clear();
     ShowPaymentRow();
 }
 

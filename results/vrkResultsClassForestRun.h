@@ -105,6 +105,9 @@ public:
     QString PriceLabel = txt::startdesk::PriceFee, BalanceLabel;
     QString PriceHint;                 // edtPaymentPrice's hint
     bool BalanceWarning = false;       // red label and warning picture
+    // The fee page (pcPayment) is shown: only in a series that uses chip
+    // balances. Decided at the opening.
+    bool PaymentShown = false;
 
     // ---- opening and closing ----
     // Returns false when the opening is refused (the window closes at once).
@@ -212,6 +215,7 @@ private:
     void UseWebEntry();
     void WriteRun();
     void ResetPaymentChoice();
+    void ClearChosenPayment();
     // The person details as shown for the person again, except those the
     // operator changed in the window: they stay as the operator left them.
     void ShowPersonKeepingChanges(int64_t PersonId);

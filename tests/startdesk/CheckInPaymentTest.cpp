@@ -1,11 +1,16 @@
 // The entry fee a check-in stores, by the operator's keys and clicks in one
 // window that checks in one runner after another: a run opened again keeps
-// its own payment whatever the runner before paid, and a runner whose web
-// entry was paid with the entry is not charged the fee again at the desk.
+// its own payment whatever the runner before paid, a runner whose web
+// entry was paid with the entry is not charged the fee again at the desk,
+// and a card with no fee proposed, or a series whose check-in shows no fee
+// page, leaves no payment chosen, shown or stored.
 
 #include "CheckInWindowFixture.h"
 
+#include "components/base/rTabControlEx.h"
 #include "components/framed/FcEdit.h"
+#include "components/framed/FcLabel.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {
@@ -22,6 +27,27 @@ protected:
                                 "coalesce(payment_info, '-') from vrk_results_class where results_class_id = %1")
                      .arg(Id))
             .toString();
+    }
+    // The run's payment as stored, "" for none: type, method, fee, info and
+    // the balance before.
+    QString Stored(int64_t Id)
+    {
+        return V(QStringLiteral("select coalesce(payment_type, '') || ':' || iif(coalesce(payment_method_id, 0) = 0, '', "
+                                "payment_method_id) || ':' || coalesce(cast(payment_price as numeric(18,2)), 0) || ':' || "
+                                "coalesce(payment_info, '') || ':' || coalesce(cast(chip_balance_before as numeric(18,2)), 0) "
+                                "from vrk_results_class where results_class_id = %1")
+                     .arg(Id))
+            .toString();
+    }
+    // A new run without a card opened in W, the runs of the case before
+    // finished; the run's id.
+    int64_t OpenWithoutCard(TformResultsClassForest& W)
+    {
+        f.Exec(QStringLiteral("update vrk_results_class set result_status = 'V';"));
+        formMain->vc_last_read_chip.clear();
+        W.Run().OnRunClosed = [](int64_t) {};
+        EXPECT_TRUE(W.Opening());
+        return W.iResultsClassId;
     }
     // The course chosen in the course list with the mouse, then OK.
     static void CourseAndOk(TformResultsClassForest& W, const QString& Class)
@@ -183,12 +209,8 @@ TEST_F(CheckInPayment, TheFeeChosenStandsWhenTheCardIsTypedAtOk)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        f.Exec(QStringLiteral("update vrk_results_class set result_status = 'V';"));  // the case before has finished
-        formMain->vc_last_read_chip.clear();
         TformResultsClassForest w(nullptr);
-        w.Run().OnRunClosed = [](int64_t) {};
-        ASSERT_TRUE(w.Opening());  // a new run without a card
-        const int64_t id = w.iResultsClassId;
+        const int64_t id = OpenWithoutCard(w);
         w.Run().SelectPerson(1003);  // a runner without a card of his own
         w.Sync();
         bool openAfterCard = false;
@@ -226,6 +248,156 @@ TEST_F(CheckInPayment, TheFeeChosenStandsWhenTheCardIsTypedAtOk)
         }
         EXPECT_EQ(Payment(id), QString::fromUtf8(c.Stored));
     }
+}
+
+// A season that offers no payment method: only card 012345 (Virtanen
+// Matti, balance 50) has a payment, its season ticket "Kausikortti" (10.00)
+// taken from the balance; the series warns at a balance of 45 or less.
+// Every other card gets no payment row at all.
+class CheckInNoProposal : public CheckInPayment {
+protected:
+    void SetUp() override
+    {
+        CheckInPayment::SetUp();
+        f.Exec(QStringLiteral(
+            "update vrk_event_ss_payment_method set payment_method_active = 'E';\n"
+            "update vrk_event_series set payment_flex_amount = 45 where event_series_id = 1;\n"
+            "insert into vrk_chip_balance_payment_o (chip_balance_id, chip_payment_option_id, option_active, "
+            "payment_option_price, payment_option_name, event_series_id) values (701, 951, 'K', 10, 'Kausikortti', 1);"));
+        Reload();
+    }
+    // What the fee part shows: the price's caption, the fee, the info, the
+    // balance label and the warning picture.
+    static QString FeeShown(TformResultsClassForest& W)
+    {
+        return QStringList{W.lblPaymentPrice->Caption(), W.edtPaymentPrice->Text(), W.edtPaymentInfo->Text(),
+                           W.lblChipBalanceInfo->Caption(),
+                           W.imgChipBalanceWarning->Visible() ? QStringLiteral("warning") : QStringLiteral("-")}
+            .join(QLatin1Char('|'));
+    }
+    static inline const QString kTicketShown = QStringLiteral("Vähennetään saldosta|10,00|Kausikortti|SALDO tapahtuman jälkeen: 40,00|warning");
+    static inline const QString kNothingShown = QStringLiteral("Osallistumismaksu|0,00|||-");
+};
+
+// In one window, Virtanen Matti checks in paying with his season ticket from
+// his balance; the next runner's card (Korhonen Anna's) gets no payment row:
+// her fee part shows no payment, and none is stored for her.
+TEST_F(CheckInNoProposal, TheNextRunnerIsShownNoPaymentOfTheRunnerBefore)
+{
+    TformResultsClassForest w(nullptr);
+    w.Run().OnRunClosed = [](int64_t) {};
+    // A card read checked in on a course; what its fee part showed.
+    auto checkIn = [&](const char* Number, const char* Class, int64_t& Id) {
+        w.vcChipString = Card(QString::fromLatin1(Number));
+        EXPECT_TRUE(w.Opening());
+        Id = w.iResultsClassId;
+        QString shown;
+        ShowModalWith(w, [&] {
+            Settle();
+            shown = FeeShown(w);
+            CourseAndOk(w, QString::fromLatin1(Class));
+        });
+        return shown;
+    };
+    int64_t his = 0, hers = 0;
+    EXPECT_EQ(checkIn("12345", "H21", his), kTicketShown);
+    EXPECT_EQ(Stored(his), QStringLiteral("MAKSULUOKKA:951:10.00:Kausikortti:50.00"));
+    EXPECT_EQ(checkIn("54321", "D21", hers), kNothingShown);
+    EXPECT_EQ(Run(hers, "person_id").toLongLong(), 1002) << "OK stored her run";
+    EXPECT_EQ(Stored(hers), QStringLiteral("::0.00::0.00"));
+}
+
+// A new run without a card, Nieminen Pekka chosen: card 012345 typed brings
+// the season ticket, then it is corrected to 054321, which has no payment
+// row. The ticket goes with its card, unless the operator made the fee their
+// own:
+//  - nothing chosen: no payment is shown or stored;
+//  - a fee typed: it stays, as typed.
+TEST_F(CheckInNoProposal, ACardCorrectedToOneWithoutPaymentLeavesNoneOfTheCardBefore)
+{
+    struct TCase {
+        const char* Name;
+        const char* Typed;  // the fee typed before the card is corrected, "" none
+        QString Shown;
+        const char* Stored;
+    };
+    const TCase cases[] = {
+        {"nothing chosen", "", kNothingShown, "::0.00::0.00"},
+        {"a fee typed", "3", QStringLiteral("Vähennetään saldosta|3,00|Kausikortti|SALDO tapahtuman jälkeen: 47,00|-"),
+         "MAKSULUOKKA:951:3.00:Kausikortti:50.00"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TformResultsClassForest w(nullptr);
+        const int64_t id = OpenWithoutCard(w);
+        QString firstShown, shown;
+        Boxes.clear();
+        ShowModalWith(w, [&] {
+            Settle();
+            ClickPersonRow(w, 1003, true);  // chosen; the course list drops down
+            Settle();
+            ClickCourseRow(w, QStringLiteral("H21"));
+            Settle();
+            ClickMiddle(w.edtChip1);
+            Type(&w, QStringLiteral("012345"));
+            Key(&w, Qt::Key_Tab);
+            Settle();
+            firstShown = FeeShown(w);
+            if (*c.Typed) {
+                ClickMiddle(w.edtPaymentPrice);
+                w.edtPaymentPrice->SelectAll();
+                Type(&w, QString::fromLatin1(c.Typed));
+                Key(&w, Qt::Key_Tab);
+                Settle();
+            }
+            ClickMiddle(w.edtChip1);
+            w.edtChip1->SelectAll();
+            Type(&w, QStringLiteral("054321"));
+            Key(&w, Qt::Key_Tab);
+            Settle();
+            shown = FeeShown(w);
+            ClickMiddle(w.btnOK);
+            Settle();
+        });
+        EXPECT_EQ(firstShown, kTicketShown);
+        EXPECT_EQ(shown, c.Shown);
+        EXPECT_EQ(Run(id, "control_card").toString(), QStringLiteral("054321")) << Boxes.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Stored(id), QString::fromUtf8(c.Stored));
+    }
+}
+
+// A series without chip balances: the check-in shows no fee page, and so
+// takes no fee row and stores no payment for a new run, though the season
+// offers its cash fee; a run checked in already keeps its own payment when
+// it is opened again and given another course.
+TEST_F(CheckInPayment, WithoutTheFeePageNoPaymentIsTaken)
+{
+    f.Exec(QStringLiteral("update vrk_event_series set chip_balance_in_use = 'E' where event_series_id = 1;"));
+    Reload();
+    TformResultsClassForest w(nullptr);
+    w.Run().OnRunClosed = [](int64_t) {};
+    w.vcChipString = Card(QStringLiteral("12345"));
+    ASSERT_TRUE(w.Opening());
+    const int64_t his = w.iResultsClassId;
+    bool pageShown = true;
+    ShowModalWith(w, [&] {
+        Settle();
+        pageShown = w.pcPayment->Visible();
+        CourseAndOk(w, QStringLiteral("H21"));
+    });
+    EXPECT_FALSE(pageShown);
+    EXPECT_EQ(Run(his, "class_course_id").toLongLong(), 401) << "OK stored his run";
+    EXPECT_EQ(Stored(his), QStringLiteral("::0.00::0.00"));
+
+    f.Exec(QStringLiteral("update vrk_results_class set payment_type = 'MAKSU', payment_method_id = 602, payment_price = 8, "
+                          "payment_info = 'Kortti', result_status = 'M' where results_class_id = %1;")
+               .arg(his));
+    w.vcChipString.clear();
+    w.iResultsClassId = his;
+    ASSERT_TRUE(w.Opening());
+    ShowModalWith(w, [&] { CourseAndOk(w, QStringLiteral("D21")); });
+    EXPECT_EQ(Run(his, "class_course_id").toLongLong(), 402) << "OK stored his run";
+    EXPECT_EQ(Payment(his), QStringLiteral("MAKSU:602:8.00:Kortti"));
 }
 
 }  // namespace
