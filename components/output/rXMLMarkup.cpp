@@ -59,6 +59,15 @@ TXMLMarkup MakeOdt(bool Flat)
     return m;
 }
 
+// Whether the run that ends at At ("</w:t></w:r>" there) has properties of
+// its own: a plain run joined to it would take on its formatting.
+bool RunBeforeHasProperties(const QString& Part, int At)
+{
+    static const QRegularExpression runStart(QStringLiteral("<w:r[ >]"));
+    const int r = At > 0 ? int(Part.lastIndexOf(runStart, At - 1)) : -1;
+    return r >= 0 && QStringView(Part).mid(r, At - r).contains(QLatin1String("<w:rPr"));
+}
+
 } // namespace
 
 const TXMLMarkup& XMLMarkup(TXMLTemplateFormat Format)
@@ -190,6 +199,8 @@ void ClearBookmarkPart(QString& Part, TXMLTemplateFormat Format)
     // would take them out of the report. One with anything inside but
     // bookmark elements stops the joining as a bookmark after no run does;
     // its elements go below and the plain runs around it join in step 4.
+    // So does a bookmark after a run with properties: the bare run after it
+    // keeps its plain formatting.
     static const QRegularExpression bookmarkElement(QStringLiteral("<w:bookmark(Start|End)\\b[^>]*/>"));
     for (;;) {
         const int b = Part.indexOf(QLatin1String("<w:bookmarkStart"));
@@ -201,7 +212,7 @@ void ClearBookmarkPart(QString& Part, TXMLTemplateFormat Format)
         const int t = close < 0 ? -1 : Part.indexOf(QLatin1String("<w:t>"), close + 2);
         if (t < 0 || t > close + 2 + 5)
             break;
-        if (!Part.mid(b, close + 2 - b).remove(bookmarkElement).isEmpty())
+        if (!Part.mid(b, close + 2 - b).remove(bookmarkElement).isEmpty() || RunBeforeHasProperties(Part, s))
             break;
         Part.remove(s, t + 5 - s);
     }
@@ -227,14 +238,12 @@ void ClearBookmarkPart(QString& Part, TXMLTemplateFormat Format)
     const QString& join = XMLMarkup(Format).TagRemove1;
     if (join.isEmpty())
         return;
-    static const QRegularExpression runStart(QStringLiteral("<w:r[ >]"));
     int from = 0;
     for (;;) {
         const int j = Part.indexOf(join, from);
         if (j < 0)
             return;
-        const int r = j > 0 ? int(Part.lastIndexOf(runStart, j - 1)) : -1;
-        if (r >= 0 && QStringView(Part).mid(r, j - r).contains(QLatin1String("<w:rPr")))
+        if (RunBeforeHasProperties(Part, j))
             from = j + join.size();
         else {
             Part.remove(j, join.size());

@@ -82,17 +82,20 @@ TEST_F(MarkupRepair, ACellKeepsItsLastParagraph)
 }
 
 // A plain run after a formatted one is joined to it only when that one is
-// plain too: a value after a struck, bold, red or raised run keeps the
-// template's plain formatting. A tag split over plain runs is still one.
+// plain too, also across a bookmark that marks the place between them: a
+// value after a struck, bold, red or raised run keeps the template's plain
+// formatting. A tag split over plain runs is still one.
 TEST_F(MarkupRepair, APlainRunKeepsItsFormattingBesideAFormattedRun)
 {
     const QByteArray plainNew = "<w:r><w:t>&lt;&lt;A.NEW&gt;&gt;</w:t></w:r>";
-    for (const QByteArray properties : {"<w:strike/>", "<w:b/>", "<w:color w:val=\"FF0000\"/>", "<w:vertAlign w:val=\"superscript\"/>"}) {
-        const QByteArray part = Run("<w:p><w:r><w:rPr>" + properties + "</w:rPr><w:t>&lt;&lt;A.OLD&gt;&gt;</w:t></w:r>" + plainNew
-                                    + "</w:p>");
-        EXPECT_TRUE(part.contains("<w:r><w:rPr>" + properties + "</w:rPr><w:t>12</w:t></w:r><w:r><w:t>9,5</w:t></w:r>"))
-            << part.toStdString();
-    }
+    for (const QByteArray between : {"", "<w:bookmarkStart w:id=\"0\" w:name=\"Kohta\"/><w:bookmarkEnd w:id=\"0\"/>"})
+        for (const QByteArray properties :
+             {"<w:strike/>", "<w:b/>", "<w:color w:val=\"FF0000\"/>", "<w:vertAlign w:val=\"superscript\"/>"}) {
+            const QByteArray part = Run("<w:p><w:r><w:rPr>" + properties + "</w:rPr><w:t>&lt;&lt;A.OLD&gt;&gt;</w:t></w:r>" + between
+                                        + plainNew + "</w:p>");
+            EXPECT_TRUE(part.contains("<w:r><w:rPr>" + properties + "</w:rPr><w:t>12</w:t></w:r><w:r><w:t>9,5</w:t></w:r>"))
+                << part.toStdString();
+        }
     const QByteArray part = Run("<w:p><w:r><w:t>&lt;&lt;A.NA</w:t></w:r><w:r><w:t>ME&gt;&gt;</w:t></w:r><w:r><w:t>!</w:t></w:r></w:p>");
     EXPECT_TRUE(part.contains("<w:p><w:r><w:t>Väinö!</w:t></w:r></w:p>")) << part.toStdString();
 }
