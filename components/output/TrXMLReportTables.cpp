@@ -47,8 +47,10 @@ int FindRowStart(const QString& Text, int From)
     return m.hasMatch() ? int(m.capturedStart()) : -1;
 }
 
-QString ColorHex(TColor C)
+// A system colour prints as the desktop shows it, not as its index.
+QString ColorHex(TColor Color)
 {
+    const TColor C = ColorToRGB(Color);
     return QStringLiteral("%1%2%3")
         .arg(C & 0xFF, 2, 16, QLatin1Char('0'))
         .arg((C >> 8) & 0xFF, 2, 16, QLatin1Char('0'))

@@ -377,6 +377,26 @@ TEST_F(XMLReport, ACellFontFromTheHostKeepsThePartReadable)
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
 }
 
+// Colours the host gives a cell print as the desktop shows them: a system
+// colour by its red, green and blue, a plain colour as it is.
+TEST_F(XMLReport, ACellsSystemColoursArePrintedAsTheDesktopShowsThem)
+{
+    const QByteArray body = "<w:tbl><w:tblGrid><w:gridCol w:w=\"9000\"/></w:tblGrid><w:tr w:rsidR=\"1\"><w:tc><w:p><w:r><w:t>"
+                            "&lt;&lt;inserttable(a);maxrows(1)&gt;&gt;</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+    WritePackage(Template, {{"[Content_Types].xml", ContentTypes}, {"word/document.xml", Document(body)}});
+    Report.OnGetCellParams = [](TComponent*, const QString&, TField*, int Row, int, QString&, TTableCellFormatRec& F) {
+        F.BkColor = Row == 0 ? clBtnFace : RGB(0x12, 0x34, 0x56);
+        F.Font.SetColor(Row == 0 ? clWindowText : clInfoBk);
+    };
+    auto a = Names();
+    Report.Execute({a.get()});
+    const QString doc = QString::fromUtf8(ReadPackage(Report.OutputFile).at("word/document.xml"));
+    EXPECT_EQ(doc.count(QStringLiteral("w:fill=\"F0F0F0\"")), 2) << doc.toStdString();
+    EXPECT_EQ(doc.count(QStringLiteral("<w:color w:val=\"000000\"/>")), 2);
+    EXPECT_EQ(doc.count(QStringLiteral("w:fill=\"123456\"")), 2);
+    EXPECT_EQ(doc.count(QStringLiteral("<w:color w:val=\"FFFFE1\"/>")), 2);
+}
+
 TEST_F(XMLReport, TableRowScansRepeatChosenRows)
 {
     const QByteArray body =
