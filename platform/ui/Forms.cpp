@@ -309,7 +309,9 @@ void TCustomForm::ApplyWindowFlags()
         if (FBorderIcons & biMaximize)
             f |= Qt::WindowMaximizeButtonHint;
     }
-    if (FBorderIcons & biSystemMenu)
+    // A window without a border has no title bar to hold a system menu or a
+    // close box; asked for them, the toolkit gives it a title bar and a frame.
+    if ((FBorderIcons & biSystemMenu) && FBorderStyleForm != bsNone)
         f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     f |= Qt::CustomizeWindowHint;
     if (FFormStyle == fsStayOnTop) {
