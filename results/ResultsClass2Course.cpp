@@ -233,19 +233,20 @@ void TformResultsClass2::laskeAjat(const QString& EditedField)
         }
         edtPENALTY_TIME->SetReadOnly(true);
     } else {
-        // 3. the pickers show times only; their dates follow the run
+        // 3. the pickers show times only: an edited time is dated by the
+        // other one, within the day before the finish or after the start.
+        // The day of the read or of the zero punch would give a finish before
+        // midnight read after it, or a card read the next morning, a time a
+        // day too long (or a start after its finish) while "Aika" shows the
+        // time of day.
         FLoading = true;
-        auto align = [&](TrDBDateTimePicker* Edited, TrDBDateTimePicker* Other) {
-            TDateTime value = Edited->DateTime();
-            for (TrDBDateTimePicker* from : {Other, edtINSERTED, edtSTART_PUNC_TIME})
-                if (!PickerNull(from) && !ZeroTime(PickerTime(from), true))
-                    value = WithDate(from->DateTime(), value);
-            Edited->SetDateTime(value);
-        };
+        const bool overMidnight = SecondsOfDay(edtStartTime->DateTime()) > SecondsOfDay(edtFINISH_TIME->DateTime());
         if (EditedField == QLatin1String("START_TIME"))
-            align(edtStartTime, edtFINISH_TIME);
+            edtStartTime->SetDateTime(
+                WithDate(std::floor(edtFINISH_TIME->DateTime()) - (overMidnight ? 1 : 0), edtStartTime->DateTime()));
         else if (EditedField == QLatin1String("FINISH_TIME"))
-            align(edtFINISH_TIME, edtStartTime);
+            edtFINISH_TIME->SetDateTime(
+                WithDate(std::floor(edtStartTime->DateTime()) + (overMidnight ? 1 : 0), edtFINISH_TIME->DateTime()));
         // 4. a run over midnight
         if (SecondsOfDay(edtStartTime->DateTime()) > SecondsOfDay(edtFINISH_TIME->DateTime()))
             edtStartTime->SetDateTime(WithDate(std::floor(edtFINISH_TIME->DateTime()) - 1, edtStartTime->DateTime()));

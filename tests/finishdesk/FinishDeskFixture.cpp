@@ -92,11 +92,12 @@ QStringList FinishDesk::BoxTexts() const
     return r;
 }
 
-QString FinishDesk::Emit(const QString& Card, const std::vector<std::pair<int, int>>& Punches)
+QString FinishDesk::Emit(const QString& Card, const std::vector<std::pair<int, int>>& Punches, const QString& ReadTime)
 {
-    QString s = QStringLiteral("\"X\",\"0\",\"0\",\"%1\",\"01.06.2024 18.45.12.345\",\"01.06.2024 18.45.12.345\",%2,0033,0021")
+    QString s = QStringLiteral("\"X\",\"0\",\"0\",\"%1\",\"%3\",\"%3\",%2,0033,0021")
                     .arg(Card.rightJustified(6, QLatin1Char('0')))
-                    .arg(Card.toLongLong());
+                    .arg(Card.toLongLong())
+                    .arg(ReadTime);
     for (int i = 0; i < 50; ++i) {
         const auto p = i < int(Punches.size()) ? Punches[size_t(i)] : std::pair<int, int>{0, 0};
         s += QStringLiteral(",%1,%2").arg(p.first, 3, 10, QLatin1Char('0')).arg(p.second, 5, 10, QLatin1Char('0'));

@@ -69,8 +69,10 @@ protected:
     // its first button (OK, Yes).
     void Answer(int Button) { FAnswers.push_back(Button); }
     QStringList BoxTexts() const;
-    // A card read with punches (code, card time in seconds).
-    static QString Emit(const QString& Card, const std::vector<std::pair<int, int>>& Punches);
+    // A card read with punches (code, card time in seconds), read at
+    // ReadTime ("dd.mm.yyyy hh.nn.ss.zzz").
+    static QString Emit(const QString& Card, const std::vector<std::pair<int, int>>& Punches,
+                        const QString& ReadTime = QStringLiteral("01.06.2024 18.45.12.345"));
     // The clean run of course A (31, 32, 33, finish 100).
     static QString CleanEmit(const QString& Card);
     // Stores a card read at the finish as the finish dialog does; the run's id.
