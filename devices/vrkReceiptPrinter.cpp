@@ -138,9 +138,20 @@ void TReceiptPrinter::SetPort(const QString& Path)
             return;
         FLostPort = Path;
     }
+    ClosePort();
+    SerComPort1->SetComPath(Path);
+}
+
+void TReceiptPrinter::ClosePort()
+{
+    // Closing drops what the port has not sent yet: the receipts handed to
+    // it before (a port chosen anew while they are still on their way at
+    // 9600 baud, a receipt that failed after them) go to the printer first.
+    if (!SerComPort1->Open())
+        return;
+    SerComPort1->WaitOutputSent(kPrinterStallMs);
     if (SerComPort1->Open())
         SerComPort1->SetOpen(false);
-    SerComPort1->SetComPath(Path);
 }
 
 void TReceiptPrinter::PrinterLost(int ErrorCode)
@@ -263,15 +274,11 @@ void TReceiptPrinter::printBadge(int64_t ResultsClassId)
             }
             SerComPort1->PutString(bytes);
             FLostPort.clear();
-        } else if (SerComPort1->Open())
-            SerComPort1->SetOpen(false);  // a printer that gets nothing is left closed
-    } catch (const std::exception& e) {
-        if (SerComPort1->Open()) {
-            // Closing drops what the port has not sent yet: the receipts
-            // before this one, still on their way at 9600 baud, go first.
-            SerComPort1->WaitOutputSent(kPrinterStallMs);
-            SerComPort1->SetOpen(false);
+        } else {
+            ClosePort();  // a printer that gets nothing is left closed
         }
+    } catch (const std::exception& e) {
+        ClosePort();
         const auto* ex = dynamic_cast<const Exception*>(&e);
         const QString message = ex ? ex->Message() : QString::fromLocal8Bit(e.what());
         do_message(false, QStringLiteral("printBadge.OTHERS: ") + fdtxt::Exception + QLatin1Char(' ') + message,

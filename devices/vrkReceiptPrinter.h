@@ -48,6 +48,9 @@ public:
     TSerComPort* SerComPort1 = nullptr;
 
 private:
+    // Closes the printer's port once what it holds has gone to the printer
+    // (or the line has stopped taking bytes).
+    void ClosePort();
     // The printer's port failed between receipts (unplugged, switched off).
     void PrinterLost(int ErrorCode);
     void CheckPortReturned();

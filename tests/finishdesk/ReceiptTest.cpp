@@ -13,6 +13,7 @@
 #include "tests/finishdesk/FinishDeskFixture.h"
 #include "tests/serial/PortEventLoop.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/RealInput.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QElapsedTimer>
@@ -59,6 +60,47 @@ void UsePrinter(TFormEmitReader* Reader, const QString& Port)
     formMain->n_chip_printer_com = Port;
     formMain->n_chip_printer_type = 1;
 }
+
+// The printer at the far end of its terminal, taking a few bytes at a time
+// until Count bytes came, or until nothing more came for 3 seconds once
+// Printed is asked for.
+class TSlowPrinter {
+public:
+    TSlowPrinter(PtyPair& Pty, int Count)
+        : FThread([this, &Pty, Count] {
+              QElapsedTimer idle;
+              idle.start();
+              while (FPrinted.size() < Count) {
+                  const QByteArray got = Pty.ReadFar(64, 10);
+                  if (!got.isEmpty())
+                      idle.restart();
+                  else if (FAsked && idle.elapsed() > 3000)
+                      break;
+                  FPrinted += got;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+          })
+    {
+    }
+    ~TSlowPrinter()
+    {
+        if (FThread.joinable())
+            Printed();
+    }
+    // What the printer got, once it has stopped.
+    QByteArray Printed()
+    {
+        FAsked = true;
+        if (FThread.joinable())
+            FThread.join();
+        return FPrinted;
+    }
+
+private:
+    QByteArray FPrinted;
+    std::atomic<bool> FAsked{false};
+    std::thread FThread;
+};
 
 // Today's day log as written, records of several lines whole.
 QString DayLog()
@@ -181,31 +223,66 @@ TEST_F(FinishDesk, AFailedReceiptDoesNotCutTheReceiptsBeforeIt)
 
     // From now on the printer takes a few bytes at a time, until nothing
     // more comes after the failed receipt.
-    QByteArray printed;
-    std::atomic<bool> failed{false};
-    std::thread printer([&] {
-        QElapsedTimer idle;
-        idle.start();
-        while (printed.size() < before * want.size()) {
-            const QByteArray got = pty.ReadFar(64, 10);
-            if (!got.isEmpty())
-                idle.restart();
-            else if (failed && idle.elapsed() > 3000)
-                break;
-            printed += got;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    });
+    TSlowPrinter printer(pty, before * want.size());
     formMain->vcUILanguageCode = QStringLiteral("FIN");  // the header rows cannot be read
     Printer->printBadge(id);
-    failed = true;
     formMain->vcUILanguageCode = QStringLiteral("FI");
-    printer.join();
+    const QByteArray printed = printer.Printed();
 
     EXPECT_FALSE(Printer->SerComPort1->Open()) << "the printer's port was left open";
     EXPECT_EQ(BoxTexts(), QStringList{fdtxt::ReceiptFailed});
     ASSERT_EQ(printed.size(), before * want.size()) << "the receipts before the failed one were cut";
     EXPECT_EQ(printed, want.repeated(before));
+}
+
+// Receipts asked for one after another wait in the printer's port while the
+// printer takes them slowly; the operator picks another printer port in
+// "Laitteet", or the type "MTR2" (which gets nothing) and a receipt is asked
+// for. Every byte of the receipts still reaches the printer they were
+// printed for; a receipt after the port chosen anew goes to that port.
+TEST_F(FinishDesk, ReceiptsOnTheirWayAreNotCutByAPrinterChosenAnew)
+{
+    const int64_t id = StoreRead(CleanEmit(QStringLiteral("12345")));
+    const QByteArray want = TReceiptPrinter::ReceiptBytes(id, 1);
+    for (bool port : {true, false}) {
+        SCOPED_TRACE(port ? "another port chosen" : "type MTR2 chosen, a receipt asked for");
+        Boxes.clear();
+        PtyPair pty;
+        PtyPair other;
+        UsePrinter(Reader, pty.NearPath());
+        Reader->cbbTulostinCom->SetItems({pty.NearPath(), other.NearPath()});
+        Reader->cbbTulostinCom->SetItemIndex(0);
+        Reader->cbbTulostin->SetItemIndex(1);
+        // more than the terminal holds, so that the rest waits in the port
+        const int before = 100;
+        for (int i = 0; i < before; ++i)
+            Printer->printBadge(id);
+        ASSERT_TRUE(Boxes.empty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+        ASSERT_GT(Printer->SerComPort1->Dispatcher()->OutputNotSent(), 0);
+
+        TSlowPrinter printer(pty, before * want.size());
+        Reader->Show();
+        if (port) {
+            realinput::PickFromList(Reader->cbbTulostinCom, 1);
+            ASSERT_EQ(formMain->n_chip_printer_com, other.NearPath());
+        } else {
+            realinput::PickFromList(Reader->cbbTulostin, 0);
+            ASSERT_EQ(formMain->n_chip_printer_type, 0);
+            Printer->printBadge(id);
+        }
+        Reader->Hide();
+        const QByteArray printed = printer.Printed();
+        EXPECT_EQ(printed.size(), before * want.size()) << "the receipts on their way were cut";
+        EXPECT_TRUE(printed == want.repeated(before));
+        EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+        if (port) {
+            Printer->printBadge(id);
+            EXPECT_EQ(other.ReadFar(want.size(), 5000).toHex(' ').toStdString(), want.toHex(' ').toStdString());
+            EXPECT_TRUE(pty.ReadFar(1, 300).isEmpty());
+        } else {
+            EXPECT_FALSE(Printer->SerComPort1->Open());
+        }
+    }
 }
 
 // The printer's name of its own pointed at another printer while its port is
