@@ -61,6 +61,17 @@ void UsePrinter(TFormEmitReader* Reader, const QString& Port)
     formMain->n_chip_printer_type = 1;
 }
 
+// Receipts of a run asked for one after another, more than the terminal
+// holds, so that the rest waits in the printer's port; how many.
+int QueueReceipts(TReceiptPrinter* Printer, int64_t Id)
+{
+    const int count = 100;
+    for (int i = 0; i < count; ++i)
+        Printer->printBadge(Id);
+    EXPECT_GT(Printer->SerComPort1->Dispatcher()->OutputNotSent(), 0) << "all went at once";
+    return count;
+}
+
 // The printer at the far end of its terminal, taking a few bytes at a time
 // until Count bytes came, or until nothing more came for 3 seconds once
 // Printed is asked for.
@@ -214,12 +225,8 @@ TEST_F(FinishDesk, AFailedReceiptDoesNotCutTheReceiptsBeforeIt)
     PtyPair pty;
     UsePrinter(Reader, pty.NearPath());
     const QByteArray want = TReceiptPrinter::ReceiptBytes(id, 1);
-    // more than the terminal holds, so that the rest waits in the port
-    const int before = 100;
-    for (int i = 0; i < before; ++i)
-        Printer->printBadge(id);
+    const int before = QueueReceipts(Printer, id);
     ASSERT_TRUE(Boxes.empty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
-    ASSERT_GT(Printer->SerComPort1->Dispatcher()->OutputNotSent(), 0);
 
     // From now on the printer takes a few bytes at a time, until nothing
     // more comes after the failed receipt.
@@ -253,12 +260,8 @@ TEST_F(FinishDesk, ReceiptsOnTheirWayAreNotCutByAPrinterChosenAnew)
         Reader->cbbTulostinCom->SetItems({pty.NearPath(), other.NearPath()});
         Reader->cbbTulostinCom->SetItemIndex(0);
         Reader->cbbTulostin->SetItemIndex(1);
-        // more than the terminal holds, so that the rest waits in the port
-        const int before = 100;
-        for (int i = 0; i < before; ++i)
-            Printer->printBadge(id);
+        const int before = QueueReceipts(Printer, id);
         ASSERT_TRUE(Boxes.empty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
-        ASSERT_GT(Printer->SerComPort1->Dispatcher()->OutputNotSent(), 0);
 
         TSlowPrinter printer(pty, before * want.size());
         Reader->Show();
