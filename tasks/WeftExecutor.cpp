@@ -800,6 +800,15 @@ bool TWeftTaskExecutor::WaitForInit()
     return oteWorkerInitOK.load();
 }
 
+void TWeftTaskExecutor::Asy_TaskEnded()
+{
+    // A task cancelled or refused by its pool, stopped unforced before it
+    // ran, or whose placement failed never calls Initialize; without this
+    // an owner in WaitForInit would wait for a start that cannot come.
+    // After a start the event is set already and the result stays.
+    SetEvent(oteWorkerInitialized);
+}
+
 std::exception_ptr TWeftTaskExecutor::GetException() const
 {
     std::lock_guard lock(const_cast<std::recursive_mutex&>(oteInternalLock));

@@ -270,6 +270,9 @@ public:
     void TerminateWhen(const THandle& handle);
     // Worker tasks only: waits for the worker's Initialize; its result.
     bool WaitForInit();
+    // Called as the task ends, run or not: a worker that never got to its
+    // Initialize counts as started and failed, so WaitForInit returns false.
+    void Asy_TaskEnded();
     // The exception captured from the task's work (kept for the owner).
     std::exception_ptr GetException() const;
     void SetException(std::exception_ptr e);

@@ -259,6 +259,7 @@ void TWeftTask::InternalExecute(bool calledFromTerminate)
                 executor.SetException(e);
         }
     }
+    executor.Asy_TaskEnded();
 
     cleanup.lock();
     PWeftTaskControl chain;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <mutex>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -339,6 +340,89 @@ TEST_F(WeftTaskControl, TerminateBeforeTheStartEndsWithoutWork)
     EXPECT_TRUE(blocker->Terminate(5000));
     EXPECT_TRUE(PumpUntil([&] { return pool->IsIdle(); }));
     EXPECT_FALSE(ran.load());
+}
+
+namespace {
+
+// A worker that counts its starts.
+class TCountingWorker : public TWeftWorker {
+public:
+    std::atomic<int> Initialized{0};
+    bool Initialize() override
+    {
+        Initialized.fetch_add(1);
+        return true;
+    }
+};
+
+// WaitForInit asked on another thread; empty when it has not returned
+// within the time-out (that thread is then left waiting).
+std::optional<bool> WaitForInitWithin(const PWeftTaskControl& task, DWORD timeout_ms)
+{
+    auto answer = std::make_shared<std::atomic<bool>>(false);
+    const THandle done = CreateEvent(true, false);
+    std::thread([task, answer, done] {
+        *answer = task->WaitForInit();
+        SetEvent(done);
+    }).detach();
+    if (WaitForSingleObject(done, timeout_ms) != WAIT_OBJECT_0)
+        return std::nullopt;
+    return answer->load();
+}
+
+}  // namespace
+
+// A worker task that ends without running (cancelled or refused by its
+// pool, or stopped unforced before its thread ran) answers WaitForInit with
+// false at once: its start can never come.
+TEST_F(WeftTaskControl, WaitForInitOfAWorkerTaskThatEndedUnrunReturnsFalse)
+{
+    enum TWay { wCancelAll, wQueueTooLong, wStoppedBeforeItsThread };
+    for (const TWay way : {wCancelAll, wQueueTooLong, wStoppedBeforeItsThread}) {
+        SCOPED_TRACE(int(way));
+        const PWeftThreadPool pool = CreateThreadPool(QStringLiteral("busy"));
+        pool->SetMaxExecuting(1);
+        if (way == wQueueTooLong)
+            pool->SetMaxQueued(1);
+        const THandle release = CreateEvent(true, false);
+        std::atomic<bool> busy{false};
+        std::vector<PWeftTaskControl> ahead;
+        for (int i = 0; i < (way == wQueueTooLong ? 2 : 1); ++i) {
+            ahead.push_back(CreateTask(TWeftTaskDelegate([&busy, release](const PWeftTask& t) {
+                                           busy = true;
+                                           const std::vector<THandle> hs{release, t->TerminateEvent()};
+                                           WaitForMultipleObjects(hs, false, 10000);
+                                       }),
+                                       QStringLiteral("ahead")));
+            if (way != wStoppedBeforeItsThread)
+                ahead.back()->Schedule(pool);
+        }
+        auto worker = std::make_shared<TCountingWorker>();
+        const PWeftTaskControl task = CreateTask(worker, QStringLiteral("worker"));
+        switch (way) {
+        case wCancelAll:
+            ASSERT_TRUE(PumpUntil([&] { return busy.load(); }));
+            task->Schedule(pool);
+            pool->CancelAll();
+            break;
+        case wQueueTooLong:
+            task->Schedule(pool);
+            break;
+        case wStoppedBeforeItsThread:
+            task->Enforced(false);
+            task->Stop();
+            task->Run();
+            break;
+        }
+        ASSERT_TRUE(task->WaitFor(5000));
+        const int32_t exitCodes[] = {CWeftExitCancelled, CWeftExitQueueTooLong, 0};
+        EXPECT_EQ(task->ExitCode(), exitCodes[way]);
+        EXPECT_EQ(WaitForInitWithin(task, 5000), std::optional<bool>(false));
+        EXPECT_EQ(worker->Initialized.load(), 0);
+        SetEvent(release);
+        for (const PWeftTaskControl& t : ahead)
+            EXPECT_TRUE(t->Terminate(5000));
+    }
 }
 
 TEST_F(WeftTaskControl, BurstOfThousandMessagesInOrderAndMonitorsPooledPerThread)
