@@ -61,12 +61,12 @@ void TDBPrintDirect::InitCanvas()
     if (!FPrinter)
         return;  // no document begun: no canvas yet
     C = FPrinter->Canvas();
-    // the print font is always regular, and black unless a cell colours it
+    // the print font is always regular, in its own colour unless a cell colours it
     C->Font()->PixelsPerInch = FPrinter->PixelsPerInchY();
     C->Font()->SetName(FontName);
     C->Font()->SetSize(FontSize);
     C->Font()->SetStyle(0);
-    C->Font()->SetColor(clBlack);
+    C->Font()->SetColor(FontColor);
     LineH = C->TextHeight(QStringLiteral("Wg"));
     PrintFontHeight = C->Font()->Height();
     LineHSpace = Round(LineH * LineSpaceRatio);
@@ -255,7 +255,7 @@ void TDBPrintDirect::NewPageKeepingStyle()
     const TFont cellFont(*C->Font());
     const TColor brush = C->Brush()->Color();
     C->Font()->SetStyle(0);
-    C->Font()->SetColor(clBlack);
+    C->Font()->SetColor(FontColor);
     NewPage();
     C->Font()->Assign(cellFont);
     C->Brush()->SetColor(brush);
@@ -310,7 +310,7 @@ void TDBPrintDirect::PageScaledStyle(const std::function<void()>& Apply)
 void TDBPrintDirect::ColumnStyle(size_t i, bool IsTitle)
 {
     C->Font()->SetStyle(0);
-    C->Font()->SetColor(clBlack);
+    C->Font()->SetColor(FontColor);
     C->Brush()->SetColor(clWhite);
     if (SourceType == stStringGrid && FN[i].Col >= 0) {
         // the grid's own cell style, its font included; without "Use items
@@ -433,7 +433,7 @@ void TDBPrintDirect::PrintRow(bool IsTitle, bool IsSum)
     if (styled) {
         C->Font()->Assign(rowFont);
         C->Font()->SetStyle(0);
-        C->Font()->SetColor(clBlack);
+        C->Font()->SetColor(FontColor);
         C->Brush()->SetColor(clWhite);
     }
     // the rule goes under the row's last line, and the next row below the rule
@@ -537,7 +537,7 @@ void TDBPrintDirect::TreeNodeStyle(TTreeNode* N)
 {
     // the data-aware tree's items carry their own style and colours
     C->Font()->SetStyle(0);
-    C->Font()->SetColor(clBlack);
+    C->Font()->SetColor(FontColor);
     C->Brush()->SetColor(clWhite);
     auto* node = dynamic_cast<TrTreeNode*>(N);
     if (!node || !node->NodeObject())
@@ -575,7 +575,7 @@ int TDBPrintDirect::PrintTreeView()
         ++n;
     });
     C->Font()->SetStyle(0);
-    C->Font()->SetColor(clBlack);
+    C->Font()->SetColor(FontColor);
     C->Brush()->SetColor(clWhite);
     return n;
 }
@@ -636,7 +636,7 @@ int TDBPrintDirect::PrintRecView()
         for (const QString& line : SourceText(c).split(QLatin1Char('\n')))
             valueW = std::max(valueW, C->TextWidth(line));
         C->Font()->SetStyle(plainStyle);
-        C->Font()->SetColor(clBlack);
+        C->Font()->SetColor(FontColor);
     }
     const int valueX = Hmargin + captionW + LineH + 4;
     const int right = PageWidth - Hmargin;
@@ -666,12 +666,12 @@ int TDBPrintDirect::PrintRecView()
             // the caption in the print font beside the value's first lines, as high
             const TFont valueFont(*C->Font());
             C->Font()->SetStyle(plainStyle);
-            C->Font()->SetColor(clBlack);
+            C->Font()->SetColor(FontColor);
             PrintTextCell(Hmargin, valueX, {caption}, 0, 2, Height);
             C->Font()->Assign(valueFont);
         });
         C->Font()->SetStyle(plainStyle);
-        C->Font()->SetColor(clBlack);
+        C->Font()->SetColor(FontColor);
     }
     return 1;
 }

@@ -18,6 +18,7 @@ public:
     QString Caption;
     QString FontName = QStringLiteral("Tahoma");  // drawn with its installed stand-in
     int FontSize = 8;
+    TColor FontColor = clBlack;
     TPrinterOrientation Orientation = poPortrait;
     QString PrinterName;
     int HMarginMM = 20;

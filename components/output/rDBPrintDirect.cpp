@@ -363,6 +363,7 @@ void TrDBPrintDirectForm::SyncEngine()
     e->Caption = eCaption->Text();
     e->FontName = FontDlg->Font.Name();
     e->FontSize = FontDlg->Font.Size();
+    e->FontColor = FontDlg->Font.Color();
     e->Orientation = cbPaperOrient_nostore->ItemIndex() == 1 ? poLandscape : poPortrait;
     e->PrinterName = ChosenPrinter(cbPrinter);
     e->HMarginMM = cfg.HMarginMM;

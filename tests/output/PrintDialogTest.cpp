@@ -320,6 +320,49 @@ TEST_F(PrintDialog, DirectDialogFontConfirmedUnchangedKeepsItsName)
     EXPECT_TRUE(driven);
 }
 
+// A colour chosen for the print font in the font dialog is the colour the
+// report's text prints in: title, column titles and rows of a grid printed
+// without its items' colours.
+TEST_F(PrintDialog, DirectDialogPrintsInTheFontsChosenColour)
+{
+    int red = 0, grey = 0;
+    drivePreview = [&](TrDBPrintDirectPreviewForm* p) {
+        TBitmap* page = p->Img->Picture()->Bitmap();
+        for (int y = 0; y < page->Height(); ++y) {
+            const uint32_t* row = page->ScanLine(y);
+            for (int x = 0; x < page->Width(); ++x) {
+                const int r = qRed(row[x]), g = qGreen(row[x]), b = qBlue(row[x]);
+                if (r > 160 && g < 110 && b < 110)
+                    ++red;
+                else if (r < 110 && std::abs(r - g) < 20 && std::abs(r - b) < 20)
+                    ++grey;
+            }
+        }
+        return int(mrCancel);
+    };
+    driveDirect = [](TrDBPrintDirectForm* f) {
+        bool answered = false;
+        shownfont::AnswerNext(
+            [](QFontDialog* d) {
+                QComboBox* color = shownfont::ColorChoice(d);
+                ASSERT_NE(color, nullptr);
+                color->setFocus();
+                QTest::keyClicks(color, QStringLiteral("Red"));
+                ASSERT_EQ(color->currentText(), QStringLiteral("Red"));
+                QTest::keyClick(color, Qt::Key_Return);
+            },
+            &answered);
+        f->btFontClick();
+        ASSERT_TRUE(answered);
+        EXPECT_FALSE(f->chUseColors->Checked());
+        realinput::ClickMiddle(f->btPreview);
+    };
+    DBPrintDirect(grid->Grid, true, true, QStringLiteral("Results"));
+    EXPECT_GT(red, 2000) << "the text in red";
+    // the rules under the title row stay black; text drawn in black would be many times more
+    EXPECT_LT(grey, red) << "red " << red << ", dark grey or black " << grey;
+}
+
 // Calling code reaching the open direct print dialog calls its handlers by
 // name: the line height, the margins and the saver's key for the grid.
 TEST_F(PrintDialog, DirectDialogHandlersAnswerByName)
