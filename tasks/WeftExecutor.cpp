@@ -294,22 +294,33 @@ bool TWeftTaskExecutor::DispatchEvent(TWeftMessageInfo& info, TWaitFor::TWaitFor
             for (const TWaitFor::THandleInfo& h : signalled)
                 if (h.Index >= info.IdxFirstTerminate && h.Index <= info.IdxLastTerminate)
                     return false;
+        // A wait through registered waits reports several objects at once,
+        // and a handler run for one of them may register or unregister
+        // something, and a message handler even rebuilds info: the indexes
+        // are read against the wait set this wait was made with.
+        const std::vector<THandle> handles = info.WaitHandles;
+        const int firstMessage = info.IdxFirstMessage, lastMessage = info.IdxLastMessage;
+        const int firstWaitObject = info.IdxFirstWaitObject, lastWaitObject = info.IdxLastWaitObject;
+        const int rebuildHandles = info.IdxRebuildHandles;
         for (const TWaitFor::THandleInfo& h : signalled) {
-            if (h.Index >= info.IdxFirstMessage && h.Index <= info.IdxLastMessage) {
+            if (h.Index >= firstMessage && h.Index <= lastMessage) {
                 bool extra;
                 {
                     std::lock_guard lock(oteInternalLock);
                     extra = !oteCommList.empty();
                 }
-                if (h.Index == info.IdxFirstMessage || extra)
-                    DispatchCommMessage(info.WaitHandles[size_t(h.Index)]);
-            } else if (h.Index >= info.IdxFirstWaitObject && h.Index <= info.IdxLastWaitObject) {
+                if (h.Index == firstMessage || extra)
+                    DispatchCommMessage(handles[size_t(h.Index)]);
+            } else if (h.Index >= firstWaitObject && h.Index <= lastWaitObject) {
                 TWeftWaitObjectMethod method;
                 TWeftWaitObjectProc anon;
                 {
+                    // By its handle: an object unregistered earlier in this
+                    // pass moved the later ones up the list, and is itself
+                    // no longer answered.
                     std::lock_guard lock(oteInternalLock);
-                    const int i = h.Index - info.IdxFirstWaitObject;
-                    if (oteWaitObjectList && i < oteWaitObjectList->Count()) {
+                    const int i = oteWaitObjectList ? oteWaitObjectList->IndexOf(handles[size_t(h.Index)]) : -1;
+                    if (i >= 0) {
                         method = oteWaitObjectList->ResponseHandlers(i);
                         anon = oteWaitObjectList->AnonResponseHandlers(i);
                     }
@@ -319,7 +330,7 @@ bool TWeftTaskExecutor::DispatchEvent(TWeftMessageInfo& info, TWaitFor::TWaitFor
                 if (anon)
                     anon();
                 CheckTimers();
-            } else if (h.Index == info.IdxRebuildHandles) {
+            } else if (h.Index == rebuildHandles) {
                 rebuild = true;
             }
         }

@@ -55,6 +55,8 @@ public:
     // Deletes the handle's entry from all three lists; nothing for a handle
     // that is not there.
     void Remove(const THandle& waitObject);
+    // The handle's entry, or -1.
+    int IndexOf(const THandle& waitObject) const;
     int Count() const { return int(owolWaitObjects.size()); }
     const THandle& WaitObjects(int idx) const { return owolWaitObjects.at(size_t(idx)); }
     TWeftWaitObjectMethod ResponseHandlers(int idx) const { return owolResponseHandlers.Items(idx); }
@@ -64,8 +66,6 @@ public:
     }
 
 private:
-    int IndexOf(const THandle& waitObject) const;
-
     std::vector<TWeftWaitObjectProc> owolAnonResponseHandlers;
     TKitTMethodList owolResponseHandlers;
     std::vector<THandle> owolWaitObjects;

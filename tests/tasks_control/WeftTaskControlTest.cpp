@@ -425,6 +425,92 @@ TEST_F(WeftTaskControl, WaitForInitOfAWorkerTaskThatEndedUnrunReturnsFalse)
     }
 }
 
+namespace {
+
+// A worker watching 70 objects, more than one wait of the platform takes,
+// so that one wake-up can report several of them. Message 1 sets the two
+// objects named in its data (on the worker's thread, so the next wait finds
+// both set) and, when message 7 is to unregister one, sends itself message 7 through an endpoint
+// of its own; the handler of an object, or of message 7, may unregister an
+// object. Each object's handler notes its number.
+class TManyObjectsWorker : public TWeftWorker {
+public:
+    static constexpr int CObjects = 70;
+    int UnregisterFromObject = -1;   // this object's handler unregisters itself
+    int UnregisterFromMessage = -1;  // message 7's handler unregisters this one
+
+    std::vector<int> Called()
+    {
+        std::lock_guard lock(FLock);
+        return FCalled;
+    }
+
+    bool Initialize() override
+    {
+        for (int i = 0; i < CObjects; ++i) {
+            FObjects.push_back(CreateEvent(false, false));
+            GetTask()->RegisterWaitObject(FObjects.back(), TWeftWaitObjectProc([this, i] {
+                                              {
+                                                  std::lock_guard lock(FLock);
+                                                  FCalled.push_back(i);
+                                              }
+                                              if (i == UnregisterFromObject)
+                                                  GetTask()->UnregisterWaitObject(FObjects[size_t(i)]);
+                                          }));
+        }
+        GetTask()->RegisterComm(FOwn->Endpoint2());
+        SetMessageHandler(1, [this](TWeftMessage& msg) {
+            const int objects = msg.MsgData.AsInteger();  // first * 100 + second
+            SetEvent(FObjects[size_t(objects / 100)]);
+            SetEvent(FObjects[size_t(objects % 100)]);
+            if (UnregisterFromMessage >= 0)
+                FOwn->Endpoint1()->Send(7);
+        });
+        SetMessageHandler(7, [this](TWeftMessage&) {
+            GetTask()->UnregisterWaitObject(FObjects[size_t(UnregisterFromMessage)]);
+        });
+        return true;
+    }
+
+private:
+    std::mutex FLock;
+    std::vector<int> FCalled;
+    std::vector<THandle> FObjects;
+    PWeftTwoWayChannel FOwn = CreateTwoWayChannel(10);
+};
+
+}  // namespace
+
+// Objects reported together are each answered by their own handler, also
+// when a handler run earlier in the same wake-up unregistered an object and
+// so moved the others up: an object unregistered before its turn is not
+// answered, and no object that was not set is.
+TEST_F(WeftTaskControl, WaitObjectsReportedTogetherReachTheirOwnHandlers)
+{
+    struct TCase {
+        const char* What;
+        int UnregisterFromObject, UnregisterFromMessage;
+        std::vector<int> Set, Expected;
+    };
+    const std::vector<TCase> cases{
+        {"the first object's handler unregisters it", 0, -1, {0, 1}, {0, 1}},
+        {"a message handler unregisters the first object", -1, 5, {5, 6}, {6}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        auto worker = std::make_shared<TManyObjectsWorker>();
+        worker->UnregisterFromObject = c.UnregisterFromObject;
+        worker->UnregisterFromMessage = c.UnregisterFromMessage;
+        const PWeftTaskControl task = CreateTask(worker, QStringLiteral("objects"));
+        task->Run();
+        ASSERT_TRUE(task->WaitForInit());
+        task->Comm()->Send(1, TWeftValue(c.Set[0] * 100 + c.Set[1]));
+        EXPECT_TRUE(PumpUntil([&] { return worker->Called().size() >= c.Expected.size(); }, 5000));
+        EXPECT_TRUE(task->Terminate(5000));
+        EXPECT_EQ(worker->Called(), c.Expected);
+    }
+}
+
 TEST_F(WeftTaskControl, BurstOfThousandMessagesInOrderAndMonitorsPooledPerThread)
 {
     const int before = GTaskControlEventMonitorPool().Count();
