@@ -350,8 +350,20 @@ bool TrDBExportForm::SelectedRowsChoice() const
 void TrDBExportForm::btOkClick()
 {
     const int k = rg->ItemIndex();
-    if (k < 0)
+    // The run lets window messages through for its progress and "Abort": a
+    // second press of "Ok" then would run the same engine inside the first
+    // run, and "Data selection" would filter the records under it.
+    if (k < 0 || FRunning)
         return;
+    FRunning = true;
+    struct TRunEnd {
+        TrDBExportForm* F;
+        ~TRunEnd()
+        {
+            F->LockSettings(false);
+            F->FRunning = false;
+        }
+    } runEnd{this};
     const int after = cbAction_nostore->ItemIndex();
     QString file;
     // 1. A spreadsheet that is only shown or printed needs no file name.
@@ -366,6 +378,7 @@ void TrDBExportForm::btOkClick()
         file = SaveDlg->FileName;
     }
     // 3.
+    LockSettings(true);
     Repaint();
     ShowInfo(exptxt::Exporting + exptxt::OfData, this);
     // 4. - 5.

@@ -117,6 +117,7 @@ private:
     bool SetFlt = false;
     bool SetCol = false;
     bool StructOnly = false;
+    bool FRunning = false;  // an export (or its save dialog) is under way
     QString FTemplate;
 };
 

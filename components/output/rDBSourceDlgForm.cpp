@@ -13,6 +13,8 @@
 #include "resources/PrintTexts.h"
 #include "platform/ui/TreeViews.h"
 
+#include <functional>
+
 TrDBSourceDlgForm::TrDBSourceDlgForm(TComponent* AOwner) : TrDBDlgBaseForm(AOwner)
 {
     rDlgPropSave->SetPropSaveFile(GetGlobal_PropSaveFile());
@@ -130,17 +132,36 @@ TTabSheet* TrDBSourceDlgForm::BuildBusyBar(int Y, TPageControl*& Pc, TLabel*& In
 void TrDBSourceDlgForm::ShowBusyBar(bool Busy)
 {
     FBusyBar->SetActivePageIndex(Busy ? 1 : 0);
+    LockSettings(Busy);
+}
+
+void TrDBSourceDlgForm::LockSettings(bool Busy)
+{
     if (Busy) {
-        for (int i = 0; i < ControlCount(); ++i) {
-            TControl* c = Controls(i);
-            if (c != FBusyBar && c->Visible() && c->Enabled()) {
-                c->SetEnabled(false);
-                FLockedSettings.push_back(c);
+        if (FLockedSettings.empty())
+            FLockedFocus = ActiveControl();
+        // each control on its own: one inside a disabled group box takes no
+        // input but is still drawn as taking it
+        const std::function<void(TWinControl*)> lock = [&](TWinControl* Parent) {
+            for (int i = 0; i < Parent->ControlCount(); ++i) {
+                TControl* c = Parent->Controls(i);
+                if (c == FBusyBar || !c->Visible())
+                    continue;
+                if (c->Enabled()) {
+                    c->SetEnabled(false);
+                    FLockedSettings.push_back(c);
+                }
+                if (auto* w = dynamic_cast<TWinControl*>(c))
+                    lock(w);
             }
-        }
+        };
+        lock(this);
         return;
     }
     for (TControl* c : FLockedSettings)
         c->SetEnabled(true);
     FLockedSettings.clear();
+    if (FLockedFocus && Visible() && FLockedFocus->CanFocus())
+        FLockedFocus->SetFocus();
+    FLockedFocus = nullptr;
 }

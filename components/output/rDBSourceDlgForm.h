@@ -64,6 +64,11 @@ protected:
     // changed then would put a new font, page or source into the engine in
     // the middle of its rows.
     void ShowBusyBar(bool Busy);
+    // Disables the dialog's controls that take input (Busy) or gives them
+    // back, with the focus where it was: the run at hand lets window
+    // messages through, and a control used then would reach its engine in
+    // the middle of the run.
+    void LockSettings(bool Busy);
 
     TSourceType SourceType = stGrid;
     TDataSet* DataSet = nullptr;
@@ -76,6 +81,7 @@ protected:
 private:
     TPageControl* FBusyBar = nullptr;
     std::vector<TControl*> FLockedSettings;  // disabled for the run at hand
+    TWinControl* FLockedFocus = nullptr;      // focused when the run began
 };
 
 // Places a new control of class T on Parent, named, with bounds and caption.

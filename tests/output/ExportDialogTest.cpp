@@ -2,6 +2,9 @@
 #include "components/base/rdlg.h"
 #include "components/grid/TPropSaveFile.h"
 #include "components/dbcontrols/rDBFilterForm.h"
+#include "components/output/TExportEngine.h"
+#include "components/output/TSLKExport.h"
+#include "components/output/TTXTExport.h"
 #include "components/output/TrXLSExport.h"
 #include "components/output/rDBExport.h"
 #include "platform/ui/ComCtrls.h"
@@ -24,6 +27,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cmath>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -455,6 +459,129 @@ TEST_F(ExportDialog, SpreadsheetShownNeedsNoFileButSavingAsksForOne)
     Open();
     // the program writes .xlsx packages only, and the name says so
     EXPECT_EQ(lastExt, QStringLiteral("xlsx"));
+}
+
+// While an export runs, the dialog takes no input: a second click on "Ok",
+// Enter, a double-click on "Ok" or a click on "Data selection", arriving
+// while the run lets window messages through for its progress, starts no
+// second export, asks for no second file and opens no filter; the file holds
+// every record once. The controls show they are waiting and take input again
+// when the run ends. (Taken during the run, the second export ran on the
+// same engine inside the first: the text and SYLK files got the second run's
+// lines and empty rows, and the shown workbook's sheet was gone under the
+// first run, which then crashed.) Each run is made in a child process, so a
+// crash fails the case instead of ending the test program.
+TEST_F(ExportDialog, SecondPressWhileAnExportRunsStartsNothing)
+{
+    constexpr int Rows = 250;
+    grid.reset();
+    data = MakeResultsTable(Rows);
+    grid = std::make_unique<TExportGrid>(data.get());
+    struct TGesture {
+        const char* Name;
+        std::function<void(TrDBExportForm*)> Do;
+    };
+    const TGesture gestures[] = {
+        {"a second click on \"Ok\"", [](TrDBExportForm* f) { realinput::ClickMiddle(f->btOk); }},
+        {"Enter", [](TrDBExportForm* f) { realinput::Key(f, Qt::Key_Return); }},
+        {"a double-click on \"Ok\"", [](TrDBExportForm* f) { realinput::Click(f->btOk, QPoint(40, 12), true); }},
+        {"a click on \"Data selection\"", [](TrDBExportForm* f) { realinput::ClickMiddle(f->btFilter); }},
+    };
+    // the records the written file holds, -1 when it is missing
+    const auto textRows = [](const QString& File) {
+        const QByteArray b = ReadAll(File);
+        if (b.isEmpty())
+            return -1;
+        int n = 0;
+        for (const QByteArray& line : b.split('\n'))
+            n += line.contains("Rasti-Helsinki") || line.contains("OK Espoo") || line.contains("Kiito-Tampere")
+                         || line.contains("Suunta-")
+                     ? 1
+                     : 0;
+        return n;
+    };
+    const auto sylkRows = [](const QString& File) {
+        const QByteArray b = ReadAll(File);
+        return b.isEmpty() ? -1 : int(b.count("ok; \"\"fine\"\"")) + int(b.count("ok;; \"fine\""));
+    };
+    struct TKind {
+        int Kind;
+        const char* Name;
+        std::function<int(const QString& Dir)> Written;
+    };
+    const QString opened = File("opened.log");
+    const TKind kinds[] = {
+        {ekText, "text", [&](const QString& D) { return QFile::exists(D + "/second.txt") ? -2 : textRows(D + "/first.txt"); }},
+        {ekSlk, "SYLK", [&](const QString& D) { return QFile::exists(D + "/second.slk") ? -2 : sylkRows(D + "/first.slk"); }},
+        {ekExcel, "spreadsheet shown",
+         [&](const QString&) {
+             // the file the desktop's opener was given
+             const QByteArray log = ReadAll(opened).trimmed();
+             if (log.isEmpty() || log.contains('\n'))
+                 return -2;
+             const TXlsxReadBack r = ReadXlsx(QString::fromLocal8Bit(log));
+             if (!r.Ok || !r.Cell("A" + QString::number(Rows + 2)).isEmpty())
+                 return -1;
+             return r.Cell("A" + QString::number(Rows + 1)).toInt();
+         }},
+    };
+    // the child's run: an exit code with one bit for each fault
+    const auto run = [&](const TKind& k, const TGesture& g) {
+        alarm(120);
+        for (const char* old : {"first.txt", "second.txt", "first.slk", "second.slk", "opened.log"})
+            QFile::remove(File(old));
+        // the desktop's opener notes what it is given; no office suite shows it
+        QTemporaryDir bin;
+        for (const char* stub : {"xdg-open", "soffice"}) {
+            const QString fn = bin.filePath(QLatin1String(stub));
+            WriteAll(fn, "#!/bin/sh\necho \"$1\" >> '" + opened.toLocal8Bit() + "'\nexit 0\n");
+            QFile::setPermissions(fn, QFile::permissions(fn) | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", bin.path().toLocal8Bit() + ":" + qgetenv("PATH"));
+        files = {File(k.Kind == ekText ? "first.txt" : "first.slk"), File(k.Kind == ekText ? "second.txt" : "second.slk")};
+        int filters = 0;
+        other = [&](TCustomForm* F) {
+            filters += dynamic_cast<TrDBFilterForm*>(F) ? 1 : 0;
+            return int(mrCancel);
+        };
+        int code = 0;
+        drive = [&](TrDBExportForm* f) {
+            f->Show();
+            QApplication::processEvents();
+            realinput::Click(f->rg->Buttons(k.Kind), QPoint(8, 10));
+            f->cbAction_nostore->SetItemIndex(k.Kind == ekExcel ? aaShow : aaNone);
+            TExportEngine* e = k.Kind == ekText ? static_cast<TExportEngine*>(f->TXTExp)
+                               : k.Kind == ekSlk ? static_cast<TExportEngine*>(f->SLKExp)
+                                                 : static_cast<TExportEngine*>(f->XLSExp);
+            bool pressed = false, waiting = false;
+            int records = 0;
+            // at the 100th record, where the run shows its progress and lets the messages through
+            e->OnProgressEvent = [&, f](TComponent*, TExportProgressStage St, int, bool, const TRect&, const QString&) {
+                if (St != psRunning || ++records != 100)
+                    return;
+                pressed = true;
+                waiting = !f->btOk->Widget()->isEnabled() && !f->btFilter->Widget()->isEnabled() && !f->rg->Widget()->isEnabled();
+                g.Do(f);
+                QApplication::processEvents();
+            };
+            realinput::ClickMiddle(f->btOk);
+            e->OnProgressEvent = nullptr;
+            // "Ok", clicked, has the focus back: Enter starts the next export
+            code |= (pressed ? 0 : 1) | (waiting ? 0 : 2)
+                    | (f->btOk->Widget()->isEnabled() && f->btFilter->Widget()->isEnabled()
+                               && f->Widget()->window()->focusWidget() == f->btOk->Widget()
+                           ? 0
+                           : 4);
+        };
+        Open();
+        const int commonExpected = k.Kind == ekExcel ? 0 : 1;
+        return code | (commonDialogs == commonExpected && filters == 0 ? 0 : 8) | (k.Written(dir.path()) == Rows ? 0 : 16)
+               | (messages == 0 ? 0 : 32);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const TKind& k : kinds)
+        for (const TGesture& g : gestures)
+            EXPECT_EXIT({ std::_Exit(run(k, g)); }, ::testing::ExitedWithCode(0), "") << k.Name << ", " << g.Name;
 }
 
 TEST_F(ExportDialog, DataSelectionTellsTheCallersGridItsFilter)
