@@ -77,16 +77,21 @@ QString SheetDateFormat(const QString& DisplayFormat)
     return out;
 }
 
-// A date or time field's value as the sheet's serial number; a date before
-// 1 January 1900 has none (false: the field's text goes in instead).
-bool SheetSerial(const TField* F, double& Serial)
+// A date-time value (days from 30 December 1899) as the sheet's serial
+// number, the time of day alone for a time; a date before 1 January 1900
+// has none (false: the text goes in instead).
+bool SheetSerial(double Days, bool TimeOnly, double& Serial)
 {
-    const double v = F->AsDateTime();
-    if (F->DataType() == ftTime) {
-        Serial = v - std::floor(v);
+    if (TimeOnly) {
+        Serial = Days - std::floor(Days);
         return true;
     }
-    return TXlsxWorkbook::SerialOfDays(v, Serial);
+    return TXlsxWorkbook::SerialOfDays(Days, Serial);
+}
+
+bool SheetSerial(const TField* F, double& Serial)
+{
+    return SheetSerial(F->AsDateTime(), F->DataType() == ftTime, Serial);
 }
 
 // A title or sum row's format: bold, and so neither italic nor underlined,
@@ -492,7 +497,7 @@ void TrXLSExport::WriteGridCell(int i)
     else if (StringGridNumber(c, v)) {
         FSheet->SetNumber(FRow, col, v, fmt);
         FSums[size_t(i)] += v;
-    } else if (StringGridDateTime(c, v)) {
+    } else if (StringGridDateTime(c, v) && SheetSerial(v, StringGridKind(c) == TGridCellKind::Time, v)) {
         FSheet->SetNumber(FRow, col, v, DatedStyle(fmt, v));
         FSums[size_t(i)] += v;  // the sum row adds these up too
     } else {

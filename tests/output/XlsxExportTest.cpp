@@ -2525,6 +2525,37 @@ TEST_F(XlsxExport, BooleansAndDaysAroundThe1900Start)
     EXPECT_EQ(r.Cell("B4"), QStringLiteral("45366"));
 }
 
+// A string grid's dates go into the sheet by the sheet's own day count, as
+// a date field's do: 1 February 1900 is day 32, a date and time on it day 32
+// and its time of day, and a date before 1900, which the sheet has no day
+// for, goes in as the cell's text; a time of day is a time.
+TEST_F(XlsxExport, StringGridDaysAroundThe1900StartAsADatasetsDays)
+{
+    TForm form(nullptr);
+    TrStringGridEd* g = MakeTitledStringGrid(form, {QStringLiteral("DAY"), QStringLiteral("AT"), QStringLiteral("STARTED")},
+                                             {{QString(), QString(), QString()}, {QString(), QString(), QString()},
+                                              {QString(), QString(), QString()}});
+    g->Columns()->Items(0)->DataType = sgdDate;
+    g->Columns()->Items(1)->DataType = sgdTime;
+    g->Columns()->Items(2)->DataType = sgdDateTime;
+    const double days[] = {EncodeDate(1900, 2, 1), EncodeDate(1899, 12, 31), EncodeDate(2024, 3, 15)};
+    for (int row = 1; row <= 3; ++row) {
+        g->SetDateTimeCells(0, row, days[row - 1]);
+        g->SetDateTimeCells(1, row, EncodeTime(10, 30, 0, 0));
+        g->SetDateTimeCells(2, row, days[row - 1] + EncodeTime(10, 30, 0, 0));
+    }
+    x.SetOption(xleAddSumRow, false);
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(static_cast<TStringGrid*>(g), "days.xlsx"));
+    const std::pair<const char*, QString> cells[] = {
+        {"A2", QStringLiteral("32")},      {"A3", g->Cells(0, 2)},           {"A4", QStringLiteral("45366")},
+        {"B2", QStringLiteral("0.4375")},  {"B3", QStringLiteral("0.4375")}, {"C2", QStringLiteral("32.4375")},
+        {"C3", g->Cells(2, 2)},            {"C4", QStringLiteral("45366.4375")},
+    };
+    for (const auto& [cell, value] : cells)
+        EXPECT_EQ(r.Cell(QLatin1String(cell)), value) << cell;
+    EXPECT_TRUE(g->Cells(0, 2).contains(QStringLiteral("1899"))) << g->Cells(0, 2).toStdString();
+}
+
 // The pictures of date and time columns: a date takes the date picture (the
 // given default with the locale's date separator, else the short date), a
 // date-time the date picture and the time picture, a time the time picture.
