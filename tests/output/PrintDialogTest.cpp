@@ -26,6 +26,7 @@
 #include "tests/print/PrivateCups.h"
 #include "tests/output/ExportFixture.h"
 #include "tests/output/PageInk.h"
+#include "tests/support/CaptionInk.h"
 #include "tests/support/RealInput.h"
 #include "tests/support/ShownFontDialog.h"
 
@@ -34,6 +35,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -707,6 +709,88 @@ TEST_F(PrintDialog, RtfSettingsWaitWhileARunIsUnderWay)
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(unchanged);
     EXPECT_TRUE(enabledAfter);
+}
+
+// While a run is under way its settings look as they are, disabled: the
+// check boxes and radio buttons inside the dialogs' groups draw their
+// captions grey, and the buttons there look as a disabled button does;
+// after the run they look as before.
+TEST_F(PrintDialog, SettingsLookDisabledWhileARunIsUnderWay)
+{
+    // How the settings look: the inks of the boxes' captions, and each
+    // button as it is drawn.
+    struct TLook {
+        QStringList Inks;
+        std::vector<QImage> Buttons;
+    };
+    const auto lookOf = [](std::initializer_list<TControl*> Boxes, std::initializer_list<TButton*> Buttons) {
+        TLook l;
+        for (TControl* c : Boxes)
+            l.Inks << c->Name() + QLatin1Char(':') + CaptionInkName(c);
+        for (TButton* b : Buttons)
+            l.Buttons.push_back(b->Widget()->grab().toImage());
+        return l;
+    };
+    // The buttons' look told by name, against how each looks enabled and
+    // disabled after the run.
+    const auto told = [](const TLook& L, std::initializer_list<TButton*> Buttons) {
+        QStringList out = L.Inks;
+        size_t i = 0;
+        for (TButton* b : Buttons) {
+            const QImage enabled = b->Widget()->grab().toImage();
+            b->SetEnabled(false);
+            const QImage disabled = b->Widget()->grab().toImage();
+            b->SetEnabled(true);
+            const QImage& seen = L.Buttons[i++];
+            out << b->Name() + (seen == disabled ? QStringLiteral(":grey") : seen == enabled ? QStringLiteral(":black") : QStringLiteral(":?"));
+        }
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    // The look at the run's first row.
+    const auto during = [](const std::function<TLook()>& Look, std::optional<TLook>& Seen) {
+        return [Look, &Seen](TComponent*, TExportProgressStage St, int, bool, const TRect&, const QString&) {
+            if (St == psRunning && !Seen) {
+                QApplication::processEvents();
+                Seen = Look();
+            }
+        };
+    };
+    std::optional<TLook> seenDirect, seenRtf;
+    std::string directDuring, directAfter, rtfDuring, rtfAfter;
+    driveDirect = [&](TrDBPrintDirectForm* f) {
+        f->PrintEng->ExportFile = QDir(dir.path()).filePath(QStringLiteral("look.pdf"));
+        const auto boxes = {static_cast<TControl*>(f->chTrimCol), static_cast<TControl*>(f->chSum), static_cast<TControl*>(f->rbSelCol)};
+        const auto buttons = {f->btFields, f->btPrintSetup};
+        const auto look = [&] { return lookOf(boxes, buttons); };
+        const auto progress = f->PrintEng->OnProgressEvent;
+        const auto seen = during(look, seenDirect);
+        f->PrintEng->OnProgressEvent = [&, seen, progress](TComponent* S, TExportProgressStage St, int P, bool Redraw, const TRect& R,
+                                                          const QString& M) {
+            seen(S, St, P, Redraw, R, M);
+            progress(S, St, P, Redraw, R, M);
+        };
+        realinput::ClickMiddle(f->btPrint);
+        f->PrintEng->OnProgressEvent = progress;
+        ASSERT_TRUE(seenDirect);
+        directDuring = told(*seenDirect, buttons);
+        directAfter = told(look(), buttons);
+    };
+    DBPrintDirect(grid->Grid, true, true);
+    driveRtf = [&](TrDBPrintForm* f) {
+        const auto boxes = {static_cast<TControl*>(f->chAutoformat), static_cast<TControl*>(f->chSum), static_cast<TControl*>(f->rbSelCol)};
+        const auto buttons = {f->btFields, f->btPrintSetup};
+        f->PrintEng->OnProgressEvent = during([&] { return lookOf(boxes, buttons); }, seenRtf);
+        f->RunExport(aaNone);
+        f->PrintEng->OnProgressEvent = nullptr;
+        ASSERT_TRUE(seenRtf);
+        rtfDuring = told(*seenRtf, buttons);
+        rtfAfter = told(lookOf(boxes, buttons), buttons);
+    };
+    DBPrint(grid->Grid, true, true);
+    EXPECT_EQ(directDuring, "chTrimCol:grey chSum:grey rbSelCol:grey btFields:grey btPrintSetup:grey");
+    EXPECT_EQ(directAfter, "chTrimCol:black chSum:black rbSelCol:black btFields:black btPrintSetup:black");
+    EXPECT_EQ(rtfDuring, "chAutoformat:grey chSum:grey rbSelCol:grey btFields:grey btPrintSetup:grey");
+    EXPECT_EQ(rtfAfter, "chAutoformat:black chSum:black rbSelCol:black btFields:black btPrintSetup:black");
 }
 
 TEST_F(PrintDialog, AbortedPrintWarnsAndLeavesNoFile)
