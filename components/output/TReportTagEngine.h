@@ -51,6 +51,11 @@ struct TTableRowParts {
     enum TKind { rkEvery, rkHeader, rkFooter, rkHidden, rkCondition };
     QString Prefix;
     QString Suffix;
+    // Markup standing between rows (a group of repeated heading rows, a
+    // section around rows), written once: what lies before the first row a
+    // record repeats after the header rows, the rest before the footer rows.
+    QString AfterHeader;
+    QString BeforeFooter;
     QStringList Rows;
     std::vector<TKind> Kinds;
     QStringList Conds;
@@ -306,7 +311,9 @@ protected:
     virtual TTableRowParts SplitTableRows(const QString& Body, const TScanInfo& Info) const
     {
         (void)Info;
-        return {Body, QString(), {}, {}, {}};
+        TTableRowParts parts;
+        parts.Prefix = Body;
+        return parts;
     }
 
     // ---- blocks ----

@@ -178,6 +178,8 @@ QString TReportTagEngine::ProcScanHeader(const TScanInfo& info, QString body, QS
         for (int r = 0; r < table.Rows.size(); ++r)
             if (table.Kinds[size_t(r)] == TTableRowParts::rkHeader)
                 header += table.Rows[r];
+        header += table.AfterHeader;
+        footer = table.BeforeFooter;
         for (int r = 0; r < table.Rows.size(); ++r)
             if (table.Kinds[size_t(r)] == TTableRowParts::rkFooter)
                 footer += table.Rows[r];

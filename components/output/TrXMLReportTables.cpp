@@ -395,8 +395,13 @@ TTableRowParts TrXMLReport::SplitTableRows(const QString& Body, const TScanInfo&
     const int suffix = Body.indexOf(m.TableTagEnd, start);
     if (suffix < 0)
         RaiseErr(5, m.TableTagEnd);
-    parts.Suffix = Body.mid(suffix);
-    int at = start;
+    // white space between rows is only the file's layout
+    auto between = [&Body](int From, int To) {
+        const QString gap = Body.mid(From, To - From);
+        return gap.trimmed().isEmpty() ? QString() : gap;
+    };
+    int at = start, lastEnd = start;
+    bool recordRowSeen = false;
     while (at >= 0 && at < suffix) {
         const int end = Body.indexOf(m.TableRowEnd, at);
         if (end < 0 || end > suffix)
@@ -413,11 +418,16 @@ TTableRowParts TrXMLReport::SplitTableRows(const QString& Body, const TScanInfo&
             kind = TTableRowParts::rkFooter;
         else if (c == QLatin1String("0") || c == QLatin1String("hide"))
             kind = TTableRowParts::rkHidden;
+        // what stands between rows opens or closes a group of them: kept once
+        (recordRowSeen ? parts.BeforeFooter : parts.AfterHeader) += between(lastEnd, at);
         parts.Rows << Body.mid(at, rowEnd - at);
         parts.Kinds.push_back(kind);
         parts.Conds << cond;
+        recordRowSeen = recordRowSeen || kind == TTableRowParts::rkEvery || kind == TTableRowParts::rkCondition;
+        lastEnd = rowEnd;
         at = FXMLFormat == tfDOCX ? FindRowStart(Body, rowEnd) : int(Body.indexOf(m.TableRowBegin, rowEnd, Qt::CaseInsensitive));
     }
+    parts.Suffix = between(lastEnd, suffix) + Body.mid(suffix);
     return parts;
 }
 

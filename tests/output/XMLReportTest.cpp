@@ -416,6 +416,59 @@ TEST_F(XMLReport, TableRowScansRepeatChosenRows)
     EXPECT_FALSE(doc.contains(QStringLiteral("never")));
 }
 
+// What stands between a table-row scan's rows is written once and the
+// document stays readable: a heading row the word processor repeats on every
+// page (in its group of heading rows) and a repeating section around the
+// record row.
+TEST_F(XMLReport, TableRowScansKeepTheMarkupAroundTheirRows)
+{
+    const struct {
+        const char* Template;
+        const char* Content;
+        QByteArray Part;
+        QByteArray Kept;
+    } cases[] = {
+        {"t.odt", "content.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+         "office:version=\"1.3\"><office:body><office:text>"
+         "<text:p>&lt;&lt;scan(A);tblrow1(h)&gt;&gt;</text:p><table:table table:name=\"Taulukko1\"><table:table-column/>"
+         "<table:table-header-rows><table:table-row><table:table-cell office:value-type=\"string\"><text:p>Nimi</text:p>"
+         "</table:table-cell></table:table-row></table:table-header-rows><table:table-row><table:table-cell office:value-type=\"string\">"
+         "<text:p>&lt;&lt;A.NAME&gt;&gt;</text:p></table:table-cell></table:table-row></table:table>"
+         "<text:p>&lt;&lt;endscan(A)&gt;&gt;</text:p></office:text></office:body></office:document-content>",
+         "<table:table-header-rows><table:table-row><table:table-cell office:value-type=\"string\"><text:p>Nimi</text:p>"
+         "</table:table-cell></table:table-row></table:table-header-rows><table:table-row>"},
+        {"t.docx", "word/document.xml",
+         Document("<w:p><w:r><w:t>&lt;&lt;scan(A);tblrow1(h)&gt;&gt;</w:t></w:r></w:p><w:tbl><w:tblGrid><w:gridCol w:w=\"9000\"/>"
+                  "</w:tblGrid><w:tr><w:tc><w:p><w:r><w:t>Nimi</w:t></w:r></w:p></w:tc></w:tr><w:sdt><w:sdtPr><w:tag w:val=\"rivit\"/>"
+                  "</w:sdtPr><w:sdtContent><w:tr><w:tc><w:p><w:r><w:t>&lt;&lt;A.NAME&gt;&gt;</w:t></w:r></w:p></w:tc></w:tr>"
+                  "</w:sdtContent></w:sdt></w:tbl><w:p><w:r><w:t>&lt;&lt;endscan(A)&gt;&gt;</w:t></w:r></w:p>"),
+         "</w:sdtPr><w:sdtContent><w:tr><w:tc><w:p><w:r><w:t>Väinö &lt;Ä&gt;</w:t></w:r></w:p></w:tc></w:tr><w:tr><w:tc><w:p><w:r>"
+         "<w:t>Bob &amp; Co</w:t></w:r></w:p></w:tc></w:tr></w:sdtContent></w:sdt></w:tbl>"},
+    };
+    auto a = Names();
+    for (const auto& c : cases) {
+        Report.ReportFile = Dir.filePath(QLatin1String(c.Template));
+        Report.OutputFile = Dir.filePath(QStringLiteral("out.") + QFileInfo(Report.ReportFile).suffix());
+        if (QByteArray(c.Content) == "content.xml")
+            WritePackage(Report.ReportFile, {{"mimetype", "application/vnd.oasis.opendocument.text"}, {c.Content, c.Part},
+                                             {"META-INF/manifest.xml", "<manifest:manifest></manifest:manifest>"}});
+        else
+            WritePackage(Report.ReportFile, {{"[Content_Types].xml", ContentTypes}, {c.Content, c.Part}});
+        a->First();
+        Report.Execute({a.get()});
+        const QByteArray part = ReadPackage(Report.OutputFile).at(c.Content);
+        QXmlStreamReader xml(part);
+        while (!xml.atEnd())
+            xml.readNext();
+        EXPECT_FALSE(xml.hasError()) << c.Template << ": " << xml.errorString().toStdString() << "\n" << part.toStdString();
+        EXPECT_TRUE(part.contains(c.Kept)) << c.Template << "\n" << part.toStdString();
+        EXPECT_EQ(part.count("Nimi"), 1) << c.Template;
+        EXPECT_TRUE(part.contains("Bob &amp; Co")) << c.Template;
+    }
+}
+
 } // namespace
 
 namespace {
