@@ -109,10 +109,12 @@ QString TrXMLReport::TTableInserter::Run(const QString& Table)
         return table;
     }
     TDataSet* ds = R.DS(slot);
-    if (d.NoIfEmpty && !R.DSNotEOF(slot))
-        return QString();
+    // emptiness is judged where the table starts: a dataset an earlier scan
+    // left at its end still has records to show
     if (!d.NoFirst)
         R.FindFirst(slot);
+    if (d.NoIfEmpty && !R.DSNotEOF(slot))
+        return QString();
     QString rows = TitleRow(ds);
     int written = 0;
     rows += RecordRows(written);

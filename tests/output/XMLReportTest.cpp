@@ -347,6 +347,19 @@ TEST_F(XMLReport, InsertedTablesHoldTitlesAndRecords)
     Report.Execute({none.get()});
     doc = QString::fromUtf8(ReadPackage(Report.OutputFile).at("word/document.xml"));
     EXPECT_FALSE(doc.contains(QStringLiteral("<w:tbl>")));
+
+    // a dataset a scan before the table left at its end is not empty: the
+    // table shows its records from the first
+    WritePackage(Template, {{"[Content_Types].xml", ContentTypes},
+                            {"word/document.xml",
+                             table(empty).replace("<w:p><w:r><w:t>x</w:t></w:r></w:p>",
+                                                  "<w:p><w:r><w:t>&lt;&lt;scan(A)&gt;&gt;&lt;&lt;A.TIME&gt;&gt; "
+                                                  "&lt;&lt;endscan(A)&gt;&gt;</w:t></w:r></w:p>")}});
+    Report.Execute({a.get()});
+    doc = QString::fromUtf8(ReadPackage(Report.OutputFile).at("word/document.xml"));
+    EXPECT_EQ(doc.count(QStringLiteral("<w:tr>")), 3) << doc.toStdString();
+    EXPECT_TRUE(doc.contains(QStringLiteral("<w:t>Väinö &lt;Ä&gt;</w:t>")));
+    EXPECT_TRUE(doc.contains(QStringLiteral("<w:t>Bob &amp; Co</w:t>")));
 }
 
 } // namespace
