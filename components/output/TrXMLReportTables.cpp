@@ -535,12 +535,10 @@ void TrXMLReport::WriteNamedTables()
         if (c < 0)
             continue;
         const TTableSpan t = TableAround(RepStr, c, m);
-        QString table = RepStr.mid(t.Begin, t.End - t.Begin);
-        const QString old = table.mid(t.CellBegin, t.CellEnd - t.CellBegin);
         const QString fresh = !r.CellXMLContent.isEmpty() ? r.CellXMLContent
                                                          : m.ParBeginAll + StrToXML(r.PlainText, FXMLFormat) + m.ParEndAll;
-        if (!old.isEmpty())
-            table.replace(old, fresh, Qt::CaseInsensitive);
-        RepStr.replace(t.Begin, t.End - t.Begin, table);
+        // the first cell only: another cell with the same content (empty
+        // cells are alike) keeps its own
+        RepStr.replace(t.Begin + t.CellBegin, t.CellEnd - t.CellBegin, fresh);
     }
 }
