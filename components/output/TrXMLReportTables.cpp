@@ -522,7 +522,8 @@ void TrXMLReport::LoadNamedTables()
         plain.remove(tags);
         if (plain.endsWith(QLatin1String("\r\n")))
             plain.chop(2);
-        NamedTables_Content.push_back({name, table, cell, XMLToStr(plain)});
+        // calling code gets the markup in characters, as it gives it back
+        NamedTables_Content.push_back({name, PartToMarkup(table), PartToMarkup(cell), XMLToStr(plain)});
         at = t.End;
     }
 }
@@ -535,7 +536,7 @@ void TrXMLReport::WriteNamedTables()
         if (c < 0)
             continue;
         const TTableSpan t = TableAround(RepStr, c, m);
-        const QString fresh = !r.CellXMLContent.isEmpty() ? r.CellXMLContent
+        const QString fresh = !r.CellXMLContent.isEmpty() ? MarkupToPart(r.CellXMLContent)
                                                          : m.ParBeginAll + StrToXML(r.PlainText, FXMLFormat) + m.ParEndAll;
         // the first cell only: another cell with the same content (empty
         // cells are alike) keeps its own

@@ -134,6 +134,10 @@ QString XMLToStr(const QString& Part)
     return QString::fromUtf8(r.toLatin1());
 }
 
+QString MarkupToPart(const QString& Markup) { return QString::fromLatin1(Markup.toUtf8()); }
+
+QString PartToMarkup(const QString& Part) { return QString::fromUtf8(Part.toLatin1()); }
+
 void ExtractIntXMLTags(QString& Part)
 {
     int p = 0;

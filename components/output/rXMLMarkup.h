@@ -21,6 +21,10 @@ const TXMLMarkup& XMLMarkup(TXMLTemplateFormat Format);
 // bytes as characters) and back.
 QString StrToXML(const QString& Text, TXMLTemplateFormat Format);
 QString XMLToStr(const QString& Part);
+// Markup as calling code writes and reads it (characters) to the part's
+// form (UTF-8 bytes as characters) and back; nothing is escaped.
+QString MarkupToPart(const QString& Markup);
+QString PartToMarkup(const QString& Part);
 
 // Rejoins tags that the word processor split with markup.
 void ExtractIntXMLTags(QString& Part);

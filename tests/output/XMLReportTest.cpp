@@ -492,7 +492,7 @@ TEST_F(XMLReport, NamedTablesAreReadAndFilled)
         "<w:tbl><w:tblPr><w:tblCaption w:val=\"Totals\"/></w:tblPr><w:tr><w:tc><w:tcPr><w:tcW/></w:tcPr>"
         "<w:p><w:r><w:t>old one</w:t></w:r></w:p><w:p><w:r><w:t>old two</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
         "<w:tbl><w:tblPr><w:tblCaption w:val=\"Yhteensä &amp; muut\"/></w:tblPr><w:tr><w:tc>"
-        "<w:p><w:r><w:t>kaikki</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>kaikki</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+        "<w:p><w:r><w:t>Jyväskylä</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>Jyväskylä</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
     WritePackage(Template, {{"[Content_Types].xml", ContentTypes}, {"word/document.xml", Document(body)}});
     ASSERT_EQ(Report.NamedTables_LoadContent(Template, QStringLiteral("Tot")), 1);
     EXPECT_EQ(Report.NamedTables_Content[0].TableName, QStringLiteral("Totals"));
@@ -500,20 +500,27 @@ TEST_F(XMLReport, NamedTablesAreReadAndFilled)
     // a prefix is found as the document writes captions: escaped, beyond ASCII
     ASSERT_EQ(Report.NamedTables_LoadContent(Template, QStringLiteral("Yhteensä &")), 1);
     EXPECT_EQ(Report.NamedTables_Content[0].TableName, QStringLiteral("Yhteensä & muut"));
-    EXPECT_EQ(Report.NamedTables_Content[0].PlainText, QStringLiteral("kaikki"));
+    EXPECT_EQ(Report.NamedTables_Content[0].PlainText, QStringLiteral("Jyväskylä"));
+    // the markup in characters, as calling code gives it back
+    EXPECT_EQ(Report.NamedTables_Content[0].CellXMLContent, QStringLiteral("<w:p><w:r><w:t>Jyväskylä</w:t></w:r></w:p>"));
+    EXPECT_TRUE(Report.NamedTables_Content[0].TableXMLContent.contains(QStringLiteral("w:val=\"Yhteensä &amp; muut\"")));
     EXPECT_EQ(Report.NamedTables_LoadContent(Template, QString()), 2);
 
     Report.NamedTables_ClearContent();
     Report.NamedTables_DefineContent(QStringLiteral("Total"), QString(), QStringLiteral("Yhteensä 42 & piste"));
     // the first cell takes the content; a cell holding the same stays as it was
-    Report.NamedTables_DefineContent(QStringLiteral("Yhteensä & muut"), QString(), QStringLiteral("uusi"));
+    Report.NamedTables_DefineContent(QStringLiteral("Yhteensä & muut"), QStringLiteral("<w:p><w:r><w:t>Hämeenlinna €</w:t></w:r></w:p>"),
+                                     QString());
     auto a = Names();
     Report.Execute({a.get()});
-    const QString doc = QString::fromUtf8(ReadPackage(Report.OutputFile).at("word/document.xml"));
+    const QByteArray bytes = ReadPackage(Report.OutputFile).at("word/document.xml");
+    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString doc = strict.decode(bytes);
+    EXPECT_FALSE(strict.hasError()) << bytes.toStdString();
     EXPECT_TRUE(doc.contains(QStringLiteral("<w:tcPr><w:tcW/></w:tcPr><w:p><w:r><w:t>Yhteensä 42 &amp; piste</w:t></w:r></w:p></w:tc>")))
         << doc.toStdString();
     EXPECT_FALSE(doc.contains(QStringLiteral("old one")));
-    EXPECT_TRUE(doc.contains(QStringLiteral("<w:tc><w:p><w:r><w:t>uusi</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>kaikki</w:t>")))
+    EXPECT_TRUE(doc.contains(QStringLiteral("<w:tc><w:p><w:r><w:t>Hämeenlinna €</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>Jyväskylä</w:t>")))
         << doc.toStdString();
 }
 
