@@ -125,7 +125,7 @@ void TWeftEventMonitor::WndProc(TMessage& msg)
         if (msg.Msg == CWeftTaskMsg_NewMessage)
             DrainNewMessages(target, IdOf(msg.WParam, msg.LParam), msg.WParam, msg.LParam);
         else if (msg.Msg == CWeftTaskMsg_Terminated)
-            TaskTerminated(target, IdOf(msg.WParam, msg.LParam));
+            TaskTerminated(target, IdOf(msg.WParam, msg.LParam), msg.WParam, msg.LParam);
         else if (msg.Msg == CWeftPoolMsg)
             PoolNotice(target, msg.LParam);
         else
@@ -166,7 +166,7 @@ void TWeftEventMonitor::DrainNewMessages(const PWindowTarget& target, int64_t ta
     }
 }
 
-void TWeftEventMonitor::TaskTerminated(const PWindowTarget& target, int64_t taskID)
+void TWeftEventMonitor::TaskTerminated(const PWindowTarget& target, int64_t taskID, WPARAM wParam, LPARAM lParam)
 {
     const auto it = emMonitoredTasks.find(taskID);
     if (it == emMonitoredTasks.end())
@@ -182,19 +182,29 @@ void TWeftEventMonitor::TaskTerminated(const PWindowTarget& target, int64_t task
         comm = task->Comm();
     }
     TWeftMessage m;
-    // A monitor freed by a handler has let go of the task already.
-    while (comm && comm->Receive(m)) {
-        const bool filtered = internals && internals->FilterMessage(m);
-        if (target->Freed || (!filtered && !Raise(target, OnTaskMessage, task, m)))
-            return;
-        m = TWeftMessage();
-    }
-    if (const PWeftCommunicationEndpoint other = comm ? comm->OtherEndpoint() : nullptr)
-        while (other->Receive(m)) {
-            if (!Raise(target, OnTaskUndeliveredMessage, task, m))
+    try {
+        // A monitor freed by a handler has let go of the task already.
+        while (comm && comm->Receive(m)) {
+            const bool filtered = internals && internals->FilterMessage(m);
+            if (target->Freed || (!filtered && !Raise(target, OnTaskMessage, task, m)))
                 return;
             m = TWeftMessage();
         }
+        if (const PWeftCommunicationEndpoint other = comm ? comm->OtherEndpoint() : nullptr)
+            while (other->Receive(m)) {
+                if (!Raise(target, OnTaskUndeliveredMessage, task, m))
+                    return;
+                m = TWeftMessage();
+            }
+    } catch (...) {
+        // An ended task sends no further notice: this one is posted again,
+        // so the messages left, OnTaskTerminated and the detach still follow
+        // once the exception has gone its way. Only the message that raised
+        // is lost, as for a raising handler during the task's life.
+        if (!target->Freed && !PostMessage(emMessageWindow, CWeftTaskMsg_Terminated, wParam, lParam))
+            Detach(task);
+        throw;
+    }
     struct TDetach {
         TWeftEventMonitor& M;
         const PWindowTarget& Target;

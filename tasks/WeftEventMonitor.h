@@ -97,7 +97,7 @@ private:
     // Each returns as soon as a handler has freed the monitor, touching
     // nothing of it from then on.
     void DrainNewMessages(const PWindowTarget& target, int64_t taskID, WPARAM wParam, LPARAM lParam);
-    void TaskTerminated(const PWindowTarget& target, int64_t taskID);
+    void TaskTerminated(const PWindowTarget& target, int64_t taskID, WPARAM wParam, LPARAM lParam);
     void PoolNotice(const PWindowTarget& target, LPARAM lParam);
     // Calls a copy of the event's handler when one is assigned, so a handler
     // that frees the monitor runs to its end; false when it freed it.

@@ -874,6 +874,36 @@ TEST_F(WeftTaskControl, MonitorReportsUndeliveredMessagesOnceEach)
     EXPECT_EQ(undelivered, (std::vector<int>{3, 4}));
 }
 
+// An undelivered-message handler that raises loses only the message it
+// raised for: the exception reaches the owner thread's handler, and the
+// task's other undelivered messages, its end and the monitor's letting go of
+// it still follow.
+TEST_F(WeftTaskControl, ARaisingUndeliveredMessageHandlerStillEndsTheTask)
+{
+    RaisedOnOwner raised;
+    const PWeftEventMonitor monitor = TWeftEventMonitor::Create();
+    std::vector<int> undelivered;
+    bool terminated = false;
+    monitor->OnTaskUndeliveredMessage = [&](const PWeftTaskControl&, TWeftMessage& msg) {
+        undelivered.push_back(msg.MsgID);
+        if (msg.MsgID == 3)
+            throw Exception(QStringLiteral("message 3 refused"));
+    };
+    monitor->OnTaskTerminated = [&](const PWeftTaskControl&) { terminated = true; };
+    THandle release = CreateEvent(true, false);
+    const PWeftTaskControl task = CreateTask(
+        TWeftTaskDelegate([release](const PWeftTask&) { WaitForSingleObject(release, 5000); }), QStringLiteral("deaf"));
+    monitor->Monitor(task);
+    task->Run();
+    for (const int id : {3, 4, 5})
+        task->Comm()->Send(uint16_t(id), TWeftValue(id));
+    SetEvent(release);
+    EXPECT_TRUE(PumpUntil([&] { return terminated; }, 5000));
+    EXPECT_EQ(undelivered, (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(monitor->MonitoredTaskCount(), 0);
+    EXPECT_EQ(raised.Messages, (std::vector<QString>{QStringLiteral("message 3 refused")}));
+}
+
 // A message a task sends under the framework's reserved id by hand never
 // reaches a monitor's message handler; the messages around it do.
 TEST_F(WeftTaskControl, MonitorDoesNotDeliverTheReservedId)
