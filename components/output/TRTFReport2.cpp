@@ -29,6 +29,14 @@ constexpr char16_t RawByteBase = 0xF700;
 
 bool IsRawByte(QChar C) { return C.unicode() >= RawByteBase + 0x80 && C.unicode() <= RawByteBase + 0xFF; }
 
+// A character as RTF's Unicode escape; readers take the code unit as a
+// signed 16-bit number.
+QString UnicodeEscape(QChar C)
+{
+    const int v = C.unicode() > 32767 ? int(C.unicode()) - 65536 : int(C.unicode());
+    return QStringLiteral("\\u") + QString::number(v) + QLatin1Char('?');
+}
+
 // The converter's name for a Windows code page; empty when there is none.
 QByteArray CodePageName(int CodePage)
 {
@@ -120,9 +128,7 @@ QString TRTFReport2::StrToRtf(const QString& S) const
             r += QStringLiteral("\\'") + QString::number(c.unicode() - RawByteBase, 16).rightJustified(2, QLatin1Char('0'));
             continue;
         }
-        // RTF readers take the code unit as a signed 16-bit number.
-        const int v = c.unicode() > 32767 ? int(c.unicode()) - 65536 : int(c.unicode());
-        r += QStringLiteral("\\u") + QString::number(v) + QLatin1Char('?');
+        r += UnicodeEscape(c);
     }
     return r;
 }
@@ -223,12 +229,16 @@ void TRTFReport2::Execute(const std::vector<TDataSet*>& DataSets)
         NCursor();
 }
 
-QString TRTFReport2::ReadTemplate() const
+QString TRTFReport2::ReadTemplate(TTextFileEncoding* Encoding) const
 {
     QFile f(ReportFile);
     if (!f.open(QIODevice::ReadOnly))
         throw Exception(FillText(reptxt::CannotOpenTemplate, ReportFile) + QLatin1Char('\n') + reptxt::FileNotExist);
-    return DecodeTextBytes(f.readAll());
+    TTextFileEncoding read = TTextFileEncoding::Utf8;
+    const QString text = DecodeTextBytes(f.readAll(), read);
+    if (Encoding)
+        *Encoding = read;
+    return text;
 }
 
 void TRTFReport2::ProcAll()
@@ -236,10 +246,11 @@ void TRTFReport2::ProcAll()
     // 1-2.
     StartRun();
     RepStr.clear();
+    FTemplateEncoding = TTextFileEncoding::Utf8;
     if (OnGetTemplateStr)
         OnGetTemplateStr(this, RepStr);
     else
-        RepStr = ReadTemplate();
+        RepStr = ReadTemplate(&FTemplateEncoding);
     try {
         // 3. RTF writers break long lines anywhere, also inside tags.
         if (!FPlain)
@@ -597,16 +608,38 @@ QString TRTFReport2::CodePageText(const QString& Value) const
     return r + dec.decode(bytes);
 }
 
-QByteArray TRTFReport2::OutputBytes(const QString& Text)
+QByteArray TRTFReport2::OutputBytes(const QString& Text) const
 {
-    // the template's text in the system code page, converted values as their bytes
+    // An RTF template read in the single-byte code page (raw 8-bit text of
+    // its \ansicpg, not UTF-8) is written back in it, so its own letters go
+    // out as the bytes they came in as; a character the code page lacks
+    // (from a memo's RTF or an inserted file) goes as a Unicode escape.
+    const bool codePage = !FPlain && FTemplateEncoding == TTextFileEncoding::Windows1252;
+    const auto textBytes = [codePage](QStringView Part) {
+        if (!codePage)
+            return Part.toUtf8();
+        QByteArray b;
+        for (const QChar c : Part) {
+            if (c.unicode() < 0x80) {
+                b += char(c.unicode());
+                continue;
+            }
+            const QByteArray one = EncodeWindows1252(QString(c));
+            if (one != "?") {
+                b += one;
+                continue;
+            }
+            b += UnicodeEscape(c).toLatin1();
+        }
+        return b;
+    };
     QByteArray out;
     out.reserve(Text.size());
     int from = 0;
     for (int i = 0; i <= Text.size(); ++i) {
         if (i < Text.size() && !IsRawByte(Text[i]))
             continue;
-        out += QStringView(Text).mid(from, i - from).toUtf8();
+        out += textBytes(QStringView(Text).mid(from, i - from));
         if (i < Text.size())
             out += char(Text[i].unicode() - RawByteBase);
         from = i + 1;

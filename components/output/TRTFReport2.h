@@ -4,6 +4,7 @@
 #include "components/base/ParioCompGlobalCfg.h"
 #include "components/output/TReportTagEngine.h"
 #include "components/output/rRepPicture.h"
+#include "platform/rtl/TextFileEncoding.h"
 
 enum TMemoFormat { mfText, mfRTF, mfAutoDetect, mfRTFLine, mfPlain };
 enum TTemplateFormat { tfAutoDetect, tfRTF, tfText };
@@ -74,7 +75,8 @@ protected:
 
 private:
     void ProcAll();
-    QString ReadTemplate() const;
+    // The template file's text, and the encoding its bytes were read in.
+    QString ReadTemplate(TTextFileEncoding* Encoding = nullptr) const;
     // Runs Step over every part of the text outside picture groups.
     QString ForEachTextPart(const QString& Text, const std::function<QString(const QString&)>& Step) const;
     QString ProcSection(const QString& Section, bool Extract, bool CleanNoise);
@@ -85,7 +87,8 @@ private:
     QString CodePageValue(const QString& Value) const;
     // A converted value as text again: its bytes read in TxtCodePage.
     QString CodePageText(const QString& Value) const;
-    static QByteArray OutputBytes(const QString& Text);
+    // The report's bytes: the text in the template's encoding, converted values as their bytes.
+    QByteArray OutputBytes(const QString& Text) const;
     void Save(const QByteArray& Bytes);
     void DoActionAfter();
     QString ProcFormatText(const QString& Part) const;
@@ -97,6 +100,7 @@ private:
     QString GetPicName(int Slot, TField* Field, const TRepPictureOptions& Options);
 
     bool FPlain = false;
+    TTextFileEncoding FTemplateEncoding = TTextFileEncoding::Utf8;
     QString RepStr;
     TStringList* FTagList = nullptr;
     TSeekInfo SeekInfo;

@@ -658,6 +658,12 @@ QByteArray ReadBytes(const QString& File)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+bool WriteFile(const QString& File, const QByteArray& Bytes)
+{
+    QFile f(File);
+    return f.open(QIODevice::WriteOnly) && f.write(Bytes) == Bytes.size();
+}
+
 }  // namespace
 
 // A label, a stand-in for a missing field and the failure text of one are
@@ -714,6 +720,43 @@ TEST_F(RTFReport, CodePageConvertsValuesNotTheTemplate)
     EXPECT_EQ(ReadBytes(Report.OutputFile), QByteArray("\xC5\xBD\xC4\x8F\xC3\xA1r"));
     ASSERT_EQ(logged.size(), 1);
     EXPECT_TRUE(logged[0].contains(QStringLiteral("code page 4242"))) << logged[0].toStdString();
+}
+
+// An RTF template holding raw 8-bit text of its code page (an "ä" stored as
+// the byte E4, as hand-edited RTF has it) is written back in that code page:
+// its own bytes go out as they came in, the values as escapes. A letter of
+// an inserted RTF file that the code page lacks goes as a Unicode escape,
+// one it has as its byte. A UTF-8 template stays UTF-8.
+TEST_F(RTFReport, ATemplatesOwnBytesGoOutAsTheyCameIn)
+{
+    auto a = Runners(3);
+    a->Last();
+    a->Edit();
+    a->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("M\u00E4ki"));
+    a->Post();
+    // an RTF part in UTF-8, inserted as it is
+    ASSERT_TRUE(WriteFile(Dir.filePath(QStringLiteral("part.rtf")), "{\\i \xC5\x81\xC3\xB3" "d\xC5\xBA}"));
+    const QString tmpl = Dir.filePath(QStringLiteral("raw.rtf"));
+    const QByteArray head = "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 P\xE4iv\xE4 \xA7 ";
+    struct TCase {
+        const char* Name;
+        QByteArray Template, Expected;
+    };
+    const TCase cases[] = {
+        {"Windows-1252", head + "\\\\A.NAME\\\\ \\\\insertrtffile(part.rtf)\\\\\\par}",
+         head + "M\\u228?ki {\\i \\u321?\xF3" "d\\u378?}\r\n\\par}"},
+        {"UTF-8", "{\\rtf1 P\xC3\xA4iv\xC3\xA4 \\\\A.NAME\\\\}", "{\\rtf1 P\xC3\xA4iv\xC3\xA4 M\\u228?ki}"},
+    };
+    for (const TCase& c : cases) {
+        ASSERT_TRUE(WriteFile(tmpl, c.Template));
+        Report.ReportFile = tmpl;
+        Report.TemplateFormat = tfAutoDetect;
+        Report.ActionAfter = aaNone;
+        Report.OnGetTemplateStr = nullptr;
+        Report.OutputFile = Dir.filePath(QStringLiteral("raw-out.rtf"));
+        Report.Execute({a.get()});
+        EXPECT_EQ(ReadBytes(Report.OutputFile).toStdString(), c.Expected.toStdString()) << c.Name;
+    }
 }
 
 // Where plain blobs are not taken for memos, a blob flagged as holding a
