@@ -19,10 +19,17 @@ QMargins& KnownFrame()
 }
 
 // The window's own frame once the window manager has put one round it.
+// While the manager is still putting it round, the window system can measure
+// the frame from the manager's new frame window before that has its size (one
+// pixel), which gives sides below zero: that is no frame yet, and taken as one
+// it would size the window by the frame's deficit (a window read back at
+// 900 x 700 opened at 1019 x 819).
 QMargins FrameOf(QWidget* Window)
 {
     QWindow* w = Window->windowHandle();
-    const QMargins m = w && Window->isVisible() ? w->frameMargins() : QMargins();
+    QMargins m = w && Window->isVisible() ? w->frameMargins() : QMargins();
+    if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0)
+        m = QMargins();
     if (!m.isNull())
         KnownFrame() = m;
     return m;
