@@ -68,6 +68,39 @@ bool RunBeforeHasProperties(const QString& Part, int At)
     return r >= 0 && QStringView(Part).mid(r, At - r).contains(QLatin1String("<w:rPr"));
 }
 
+// The next table start at or after From: the table element itself, not a
+// row or column element whose name begins the same (OpenDocument).
+int FindTableStart(const QString& Part, int From, const TXMLMarkup& m)
+{
+    for (int i = int(Part.indexOf(m.TableTagBegin, From)); i >= 0; i = int(Part.indexOf(m.TableTagBegin, i + 1))) {
+        const int after = i + int(m.TableTagBegin.size());
+        if (m.TableTagBegin.endsWith(QLatin1Char('>')) || after >= Part.size() || Part[after] == QLatin1Char(' ')
+            || Part[after] == QLatin1Char('>'))
+            return i;
+    }
+    return -1;
+}
+
+// The end tag of the table starting at Start, past the tables nested in its
+// cells; -1 when the part has none.
+int TableEndOf(const QString& Part, int Start, const TXMLMarkup& m)
+{
+    int depth = 1, at = Start + int(m.TableTagBegin.size());
+    for (;;) {
+        const int end = int(Part.indexOf(m.TableTagEnd, at));
+        if (end < 0)
+            return -1;
+        const int nested = FindTableStart(Part, at, m);
+        if (nested >= 0 && nested < end) {
+            ++depth;
+            at = nested + int(m.TableTagBegin.size());
+        } else if (--depth == 0)
+            return end;
+        else
+            at = end + int(m.TableTagEnd.size());
+    }
+}
+
 } // namespace
 
 const TXMLMarkup& XMLMarkup(TXMLTemplateFormat Format)
@@ -279,12 +312,13 @@ void ClearEmptyParPart(QString& Part, TXMLTemplateFormat Format)
     const QString emptyRest = m.ParBeginPartCont + m.ParEndAll;
     int p = 0;
     for (;;) {
-        const int t = Part.indexOf(m.TableTagBegin, p);
+        const int t = FindTableStart(Part, p, m);
         const int s = Part.indexOf(m.ParBeginPartStart, p);
         if (s < 0)
             return;
         if (t >= 0 && s > t) {
-            const int end = Part.indexOf(m.TableTagEnd, t);
+            // past the whole table: the cells of an outer table go on after a nested one
+            const int end = TableEndOf(Part, t, m);
             if (end < 0)
                 return;
             p = end;
@@ -295,7 +329,9 @@ void ClearEmptyParPart(QString& Part, TXMLTemplateFormat Format)
         if (e < 0)
             return;
         const int after = e + m.ParBeginPartEnd.size();
-        if (QStringView(Part).mid(after).startsWith(emptyRest))
+        // a paragraph that ends a section holds the section's page settings
+        const bool endsSection = QStringView(Part).mid(s, e - s).contains(QLatin1String("<w:sectPr"));
+        if (!endsSection && QStringView(Part).mid(after).startsWith(emptyRest))
             Part.remove(s, after + emptyRest.size() - s);
         else
             p = after;

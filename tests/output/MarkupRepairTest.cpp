@@ -81,6 +81,48 @@ TEST_F(MarkupRepair, ACellKeepsItsLastParagraph)
     EXPECT_EQ(ShownText(part).toStdString(), "\nVäinö\n\n\n\nloppu\n");
 }
 
+// Whether every cell of the part, nested tables' cells too, ends with a
+// paragraph, as the word processor requires.
+bool EveryCellEndsInAParagraph(const QByteArray& Part)
+{
+    std::vector<QString> lastChild;  // per open element: its last child's name
+    bool ok = true;
+    QXmlStreamReader r(Part);
+    r.setNamespaceProcessing(false);
+    while (!r.atEnd()) {
+        const auto t = r.readNext();
+        if (t == QXmlStreamReader::StartElement) {
+            if (!lastChild.empty())
+                lastChild.back() = r.qualifiedName().toString();
+            lastChild.emplace_back();
+        } else if (t == QXmlStreamReader::EndElement) {
+            if (r.qualifiedName() == QLatin1String("w:tc") && lastChild.back() != QLatin1String("w:p"))
+                ok = false;
+            lastChild.pop_back();
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return ok;
+}
+
+// Paragraph properties do not make a table's paragraphs fair game once a
+// table nested in one of its cells ends: the cells after it, and the cell
+// holding it, keep the paragraphs a tag left empty. A paragraph that ends a
+// section keeps the section's page settings.
+TEST_F(MarkupRepair, NestedTablesAndSectionEndsKeepTheirParagraphs)
+{
+    const QByteArray note = "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t>&lt;&lt;A.NOTE&gt;&gt;</w:t></w:r></w:p>";
+    const QByteArray inner = TableStart + "<w:tr>" + Cell("<w:p><w:r><w:t>sisä</w:t></w:r></w:p>") + Cell(note) + "</w:tr></w:tbl>";
+    const QByteArray part = Run(TableStart + "<w:tr>" + Cell(inner + note) + Cell(note) + "</w:tr></w:tbl>"
+                                + "<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/></w:sectPr></w:pPr>"
+                                  "<w:r><w:t>&lt;&lt;A.NOTE&gt;&gt;</w:t></w:r></w:p>"
+                                + note + "<w:p><w:r><w:t>&lt;&lt;A.NAME&gt;&gt;</w:t></w:r></w:p>");
+    EXPECT_TRUE(EveryCellEndsInAParagraph(part)) << part.toStdString();
+    EXPECT_EQ(part.count("<w:jc w:val=\"center\"/>"), 3) << "the three in cells stay, the one outside goes\n" << part.toStdString();
+    EXPECT_TRUE(part.contains("<w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/>")) << part.toStdString();
+    EXPECT_EQ(ShownText(part).toStdString(), "sisä\n\n\n\n\nVäinö\n");
+}
+
 // A plain run after a formatted one is joined to it only when that one is
 // plain too, also across a bookmark that marks the place between them: a
 // value after a struck, bold, red or raised run keeps the template's plain
