@@ -251,18 +251,27 @@ bool DrawBarcodeBitmap(const QString& Text, const TRepPictureOptions& Options, T
         }
     }
     try {
-        TBitmap bmp(500, 120);
-        TCanvas* c = bmp.Canvas();
-        c->Brush()->SetColor(clWhite);
-        c->FillRect(TRect(0, 0, 500, 120));
-        TRect r(5, 5, 490, 115);
-        int modul = 2;
         TFont font;
         font.SetName(Options.FontName);
         if (Options.FontSize > 0)
             font.SetSize(Options.FontSize);
-        DrawBarCode(Text, type, c, r, modul, font, Options.FontSize <= 0, Options.ShowCode, stpBottomCenter, true);
-        const int w = std::min(500, r.Right + 10), h = std::min(120, r.Bottom + 10);
+        TBitmap bmp;
+        TRect r;
+        auto draw = [&](int Width, int Right) {
+            bmp.SetSize(Width, 120);
+            bmp.Canvas()->Brush()->SetColor(clWhite);
+            bmp.Canvas()->FillRect(TRect(0, 0, Width, 120));
+            r = TRect(5, 5, Right, 115);
+            int modul = 2;
+            DrawBarCode(Text, type, bmp.Canvas(), r, modul, font, Options.FontSize <= 0, Options.ShowCode, stpBottomCenter, true);
+        };
+        draw(500, 490);
+        // a code wider than the picture even with the thinnest bars is drawn
+        // again on a picture as wide as it needs: cut off, it would not scan
+        if (r.Right + 10 > 500)
+            draw(r.Right + 10, r.Right);
+        TCanvas* c = bmp.Canvas();
+        const int w = std::min(bmp.Width(), r.Right + 10), h = std::min(120, r.Bottom + 10);
         TBitmap cropped(r.Right + 10, r.Bottom + 10);
         cropped.Canvas()->Brush()->SetColor(clWhite);
         cropped.Canvas()->FillRect(TRect(0, 0, cropped.Width(), cropped.Height()));

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <QStringDecoder>
@@ -153,6 +154,32 @@ TEST_F(XMLReport, DocxFillsTagsScansAndPictures)
     EXPECT_EQ(out.at("word/styles.xml"), QByteArray("<styles/>"));
     // The template itself is never touched.
     EXPECT_EQ(ReadPackage(Template).at("word/document.xml"), Document(body));
+}
+
+// A barcode too long for the picture even with its thinnest bars is placed
+// whole: every bar of its symbols, start, check and stop, then the margin.
+TEST_F(XMLReport, ALongBarcodeIsPlacedWhole)
+{
+    const QString text = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx");
+    WritePackage(Template, {{"[Content_Types].xml", ContentTypes},
+                            {"word/document.xml",
+                             Document("<w:p><w:r><w:t>&lt;&lt;barcode(&quot;" + text.toUtf8() + "&quot;):type=Code128B&gt;&gt;</w:t></w:r></w:p>")}});
+    auto a = Names();
+    Report.Execute({a.get()});
+    const Entries out = ReadPackage(Report.OutputFile);
+    ASSERT_EQ(out.count("word/media/image000001.png"), 1u) << out.at("word/document.xml").toStdString();
+    const QImage code = QImage::fromData(out.at("word/media/image000001.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_GT(code.width(), 500);
+    int bars = 0, lastDark = -1;
+    for (int x = 0; x < code.width(); ++x)
+        if (qGray(code.pixel(x, code.height() / 2)) < 128) {
+            if (lastDark != x - 1)
+                ++bars;
+            lastDark = x;
+        }
+    // start, 50 characters and the check symbol of three bars each, the stop of four
+    EXPECT_EQ(bars, 3 * (int(text.size()) + 2) + 4);
+    EXPECT_EQ(code.width() - 1 - lastDark, 10) << "width " << code.width();
 }
 
 TEST_F(XMLReport, AFailedRunLeavesTheOutputAsItWas)
