@@ -78,8 +78,10 @@ QStringList SplitLines(const QString& Text)
     return l;
 }
 
-// Rows of a table file end in any line break; a line feed inside a quoted
-// cell belongs to the cell.
+// Rows of a table file end in any line break; a line break inside a quoted
+// cell belongs to the cell. There a CR LF is taken as the one line break it
+// is (the paste turns the line feed back into CR LF): left as it is, the
+// paste would cut the row at it.
 QString TableLinesToPasteText(const QString& Text, QChar Quote)
 {
     QString out;
@@ -87,13 +89,17 @@ QString TableLinesToPasteText(const QString& Text, QChar Quote)
     bool quoted = false;
     for (int i = 0; i < Text.size(); ++i) {
         const QChar ch = Text[i];
+        const bool crlf = ch == QLatin1Char('\r') && i + 1 < Text.size() && Text[i + 1] == QLatin1Char('\n');
         if (ch == Quote) {
             quoted = !quoted;
             out += ch;
         } else if (!quoted && (ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))) {
-            if (ch == QLatin1Char('\r') && i + 1 < Text.size() && Text[i + 1] == QLatin1Char('\n'))
+            if (crlf)
                 ++i;
             out += CRLF;
+        } else if (quoted && crlf) {
+            ++i;
+            out += QLatin1Char('\n');
         } else {
             out += ch;
         }
@@ -194,7 +200,10 @@ void TrStringGridEd::DoSelRangeProc(const TGridRect& Range, int Mode, QChar Sepa
             QString cell = Cells(c, r);
             if (r == 0 && cell.isEmpty() && col)
                 cell = col->TitleCaption();
-            if (!cell.contains(QLatin1Char('\n')) && !cell.contains(TextApostrophe) && !cell.contains(Separator)) {
+            // A CR is quoted as a line feed is: a table file's reader ends a row
+            // at a CR outside quotes.
+            if (!cell.contains(QLatin1Char('\n')) && !cell.contains(QLatin1Char('\r')) && !cell.contains(TextApostrophe) &&
+                !cell.contains(Separator)) {
                 out += cell;
                 continue;
             }

@@ -6,6 +6,8 @@
 
 #include "tests/support/TempProgramDir.h"
 
+#include "platform/ui/Clipbrd.h"
+
 #include <QFile>
 
 TEST_F(StringGridTest, CopyAndPasteKeepEmptyCellsQuotesAndLineBreaks)
@@ -106,6 +108,52 @@ TEST_F(StringGridTest, TableFileRoundTrip)
     EXPECT_EQ(third->Cells(3, 3), QStringLiteral("€"));
     // Nor does a failed save harm the old file.
     EXPECT_THROW(grid->SaveToFile(dir.File(QStringLiteral("ei/ole/kansio.txt")), QString(), QLatin1Char('\t')), Exception);
+}
+
+// Cells holding a CR without a line feed (an old Mac text pasted with Ctrl+V,
+// or cells set by calling code), at the start, middle or end of a cell and
+// beside CR LF line breaks: a table file saved and loaded again has every
+// row and cell where it was.
+TEST_F(StringGridTest, CarriageReturnsInCellsKeepEveryRowOfATableFile)
+{
+    TempProgramDir dir;
+    grid->SetOptionsEx(OptEx(dgSelectRange));
+    grid->SetRowCount(7);
+    ShowFocused(1, 1);
+    Clipboard()->SetAsText(QStringLiteral("eka\rtoka\tb1\tc1\r\n\r\tloppu\r\t\ralku"));
+    SendKey(grid->Widget(), Qt::Key_V, QStringLiteral("v"), Qt::ControlModifier);
+    ASSERT_EQ(grid->Cells(1, 1), QStringLiteral("eka\rtoka")) << "a pasted text cell keeps its CR";
+    ASSERT_EQ(grid->Cells(3, 2), QStringLiteral("\ralku"));
+    grid->SetCells(1, 3, QStringLiteral("kaksi\r\nriviä\rja"));
+    grid->SetCells(2, 3, QStringLiteral("x\r\"y\""));
+    grid->SetCells(3, 3, QStringLiteral("\r\r"));
+    grid->SetCells(1, 4, QStringLiteral("a4"));
+    grid->SetCells(2, 4, QStringLiteral("b\r\n\r4"));
+    grid->SetCells(3, 5, QStringLiteral("c5"));
+    grid->SetCells(1, 6, QStringLiteral("a6"));
+    form->Hide();
+
+    const QString file = dir.File(QStringLiteral("taulu.txt"));
+    grid->SaveToFile(file, QString(), QLatin1Char('\t'));
+    TrStringGridEd* other = new TrStringGridEd(form.get());
+    other->SetColCount(2);
+    other->SetRowCount(2);
+    other->SetOptions(other->Options() | goEditing);
+    other->LoadFromFile(file, false, QLatin1Char('\t'), QString());
+    ASSERT_EQ(other->RowCount(), grid->RowCount());
+    ASSERT_EQ(other->ColCount(), grid->ColCount());
+    for (int r = 0; r < grid->RowCount(); ++r)
+        for (int c = 0; c < grid->ColCount(); ++c)
+            EXPECT_EQ(other->Cells(c, r), grid->Cells(c, r)) << c << "," << r;
+
+    // Another program's file with a CR LF inside a quoted cell: one cell, one row.
+    dir.Write(QStringLiteral("muu.txt"), QByteArray("\tNimi\tSeura\r\n\t\"kaksi\r\nrivi\"\tc\r\n\td\te\r\n"));
+    other->LoadFromFile(dir.File(QStringLiteral("muu.txt")), false, QLatin1Char('\t'), QString());
+    EXPECT_EQ(other->Cells(1, 1), QStringLiteral("kaksi\r\nrivi"));
+    EXPECT_EQ(other->Cells(2, 1), QStringLiteral("c"));
+    EXPECT_EQ(other->Cells(1, 2), QStringLiteral("d"));
+    EXPECT_EQ(other->Cells(2, 2), QStringLiteral("e"));
+    EXPECT_EQ(other->Cells(1, 3), QStringLiteral("kaksi\r\nriviä\rja")) << "rows beyond the file keep their text";
 }
 
 TEST_F(StringGridTest, IniView)
