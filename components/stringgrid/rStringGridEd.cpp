@@ -75,6 +75,7 @@ void TrStringGridEd::Loaded()
     TStringGrid::Loaded();
     ApplyColumnWidths();
     ResetSelRange();
+    FEditorFirstRequest = true;
     if (FAutoRowHeight)
         SetOptions(Options() & ~goRowSizing);
     ParioCompConfig.DoParioCompGeneralEventSimple(this, GeneralEventLoaded);

@@ -349,6 +349,8 @@ private:
     bool FAborted = false;
     bool FSettingWidths = false;
     mutable bool FSkipStyleCheck = false;
+    // Set by loading: the next editor request is granted unasked.
+    mutable bool FEditorFirstRequest = false;
     bool FButtonDown = false;
     bool FRangeDragging = false;
     TTimer* FEllipsisTimer = nullptr;

@@ -31,6 +31,13 @@ bool IsNavigationKey(Word Key)
 
 bool TrStringGridEd::CanEditShow() const
 {
+    // The first request after loading is granted once, so that the editor
+    // gets made and prepared (its owner told "EditorCreated") whatever cell
+    // is current; every later request is checked.
+    if (FEditorFirstRequest) {
+        FEditorFirstRequest = false;
+        return true;
+    }
     auto* self = const_cast<TrStringGridEd*>(this);
     bool r = TStringGrid::CanEditShow();
     TrStringGridEdColumn* c = self->ColumnOf(Col());

@@ -200,6 +200,62 @@ TEST_F(StringGridTest, ARefusedEditorIsHiddenOnTheNextKey)
     form->Hide();
 }
 
+// Right after loading, the first request for the editor is granted once, so
+// that the editor is made (and its owner told) also on a cell that may not be
+// edited; every later request is checked: F2 there opens no editor.
+TEST_F(StringGridTest, TheFirstEditorRequestAfterLoadingIsGrantedOnce)
+{
+    struct Refusal {
+        const char* name;
+        std::function<void(TrStringGridEd*)> set;
+    };
+    const Refusal refusals[] = {
+        {"read-only column", [](TrStringGridEd* G) { G->Columns()->Items(1)->ReadOnly = true; }},
+        {"check box", [](TrStringGridEd* G) { G->Columns()->Items(1)->SetButtonStyle(sgbCheckbox); }},
+        {"button", [](TrStringGridEd* G) { G->Columns()->Items(1)->SetButtonStyle(sgbButton); }},
+        {"group row", [](TrStringGridEd* G) { G->LoadFromIniFile(QString(), QStringLiteral("[Main]\r\n"), QString()); }},
+        {"owner's veto", [](TrStringGridEd* G) { G->OnCanEdit = [](TrStringGridEd*, int, bool& Can, int) { Can = false; }; }},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        TForm loaded(nullptr);
+        loaded.SetBounds(0, 0, 600, 300);
+        auto* g = new TrStringGridEd(&loaded);
+        g->SetParent(&loaded);
+        g->SetBounds(0, 0, 580, 280);
+        g->SetColCount(3);
+        g->SetRowCount(4);
+        g->SetOptions(g->Options() | goEditing);
+        refusal.set(g);
+        QStringList events;
+        g->OnEditorEvent = [&](TrStringGridEdInplaceEdit*, int, const QString& Name, int) { events << Name; };
+        loaded.EndLoading();
+        loaded.Show();
+        g->SetFocus();
+        g->FocusCell(1, 1, true);
+
+        SendKey(g->Widget(), Qt::Key_F2);
+        EXPECT_TRUE(g->EditorMode());
+        EXPECT_EQ(events, QStringList{QStringLiteral("EditorCreated")});
+        EXPECT_FALSE(g->CanEditShow()) << "granted once only";
+        SendKey(g->Widget(), Qt::Key_F2);
+        EXPECT_FALSE(g->EditorMode());
+        EXPECT_EQ(events.size(), 1);
+        loaded.Hide();
+    }
+    // Calling code asking first gets the one granted answer itself.
+    TForm loaded(nullptr);
+    auto* g = new TrStringGridEd(&loaded);
+    g->SetColCount(3);
+    g->SetRowCount(4);
+    g->SetOptions(g->Options() | goEditing);
+    g->Columns()->Items(1)->ReadOnly = true;
+    loaded.EndLoading();
+    g->FocusCell(1, 1, true);
+    EXPECT_TRUE(g->CanEditShow());
+    EXPECT_FALSE(g->CanEditShow());
+}
+
 TEST_F(StringGridTest, DateCellShortcutKeys)
 {
     Col(1)->DataType = sgdDate;
