@@ -391,7 +391,6 @@ QString TrXMLReport::ProcPlainSection(const QString& Section)
     QString text = Section;
     ProcIf(true, true, text);
     const QString open = TagOpen(), close = TagClose();
-    const QString picPrefix = PictureMarkupHead(FXMLFormat);
     int pos = 0;
     for (;;) {
         const int o = text.indexOf(open, pos);
@@ -422,6 +421,7 @@ QString TrXMLReport::ProcPlainSection(const QString& Section)
             continue;
         }
         bool resolved = false;
+        FPlacedPicture.clear();
         QString value = tag.size() >= 2 ? ProcTagStr(tag, resolved) : QString();
         if (!resolved) {
             pos = o + open.size();
@@ -429,7 +429,9 @@ QString TrXMLReport::ProcPlainSection(const QString& Section)
         }
         // a number read inside the tag on its way to another text leaves that text alone
         const bool scientific = !FFillingValueTags && TryScientificFormat && value.trimmed() == FScientificNumber.trimmed();
-        if (!value.startsWith(picPrefix))
+        // markup only where the picture routines made it: a text that
+        // merely begins like it (a name or note typed on purpose) is text
+        if (FPlacedPicture.isEmpty() || value != FPlacedPicture)
             value = StrToXML(value, FXMLFormat);
         if (scientific)
             value = ApplyScientific(value);

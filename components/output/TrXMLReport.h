@@ -162,10 +162,9 @@ private:
     // Tables: a one-row template table filled with every field and record.
     QString ProcInsertTable(const QString& Table);
     class TTableInserter;
-    // Pictures.
-    // The start of the markup a picture value is made of: a value beginning
-    // with it is the engine's own picture, any other value is text.
-    static QString PictureMarkupHead(TXMLTemplateFormat Format);
+    // Pictures. The markup of the picture a tag's value was made into last,
+    // the one value that goes into the part unescaped.
+    QString FPlacedPicture;
     QString CreateFormatPicture(TField* Field, const QString& Options, const TBitmap* Bitmap, const QString& FileName);
     QString AddImageFile(const TBitmap& Picture, int Kind);
     void UpdateRelFile();

@@ -48,13 +48,6 @@ QString FormatSizeCm(long long Thousandths)
 
 } // namespace
 
-QString TrXMLReport::PictureMarkupHead(TXMLTemplateFormat Format)
-{
-    // long enough that a text field does not begin with it by chance
-    constexpr int HeadLength = 50;
-    return QString::fromLatin1(Format == tfDOCX ? DocxDrawing : OdtFrame).left(HeadLength);
-}
-
 QString TrXMLReport::PictureTagValue(const QString& Tag)
 {
     const TBracketParts p = TagBracket(Tag);
@@ -135,9 +128,9 @@ QString TrXMLReport::CreateFormatPicture(TField* Field, const QString& OptionTex
             cx = std::llround(double(cy) * pw / ph);
         }
         const QString id = AddImageFile(picture, kind);
-        if (FXMLFormat == tfDOCX)
-            return QString::fromLatin1(DocxDrawing).arg(cx).arg(cy).arg(id).arg(cx).arg(cy);
-        return QString::fromLatin1(OdtFrame).arg(FormatSizeCm(cx), FormatSizeCm(cy), id);
+        FPlacedPicture = FXMLFormat == tfDOCX ? QString::fromLatin1(DocxDrawing).arg(cx).arg(cy).arg(id).arg(cx).arg(cy)
+                                              : QString::fromLatin1(OdtFrame).arg(FormatSizeCm(cx), FormatSizeCm(cy), id);
+        return FPlacedPicture;
     } catch (const Exception& e) {
         return e.Message();
     }

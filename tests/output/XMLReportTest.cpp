@@ -980,10 +980,15 @@ TEST_F(XMLReport, AScanSeparatorStaysDocumentText)
 
 // A text field that merely begins like a picture's markup is text: it is
 // escaped, the document stays well-formed XML and shows the text as typed.
+// So is one that begins exactly as the picture markup the report writes.
 TEST_F(XMLReport, ATextLikeAPictureFrameIsEscaped)
 {
     const QStringList values = {QStringLiteral("<draw:frame draw:name=\"x\">Tom & \"Jerry\""),
-                                QStringLiteral("</w:t></w:r><w:r><w:drawing> Tom & Jerry")};
+                                QStringLiteral("</w:t></w:r><w:r><w:drawing> Tom & Jerry"),
+                                QStringLiteral("</w:t></w:r><w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\">"
+                                               "</wp:inline></w:drawing></w:r></w:p><w:p><w:r><w:t>Maksettu"),
+                                QStringLiteral("<draw:frame draw:style-name=\"a0\" draw:name=\"Img1\" text:anchor-type=\"as-char\">"
+                                               "</draw:frame></text:p><text:p>Maksettu")};
     TClientDataSet ds;
     ds.AddField(QStringLiteral("NOTE"), ftMemo);
     ds.CreateDataSet();
