@@ -844,7 +844,7 @@ private:
     bool PasteFromClipboard();
     // Clipboard helpers.
     static QString QuoteClipboardCell(const QString& Text);
-    static QStringList SplitClipboardLine(const QString& Line);
+    static QList<QStringList> SplitClipboardText(const QString& Text);
     static QString UnquoteClipboardCell(const QString& Cell);
 
     TOptionsEx2 FOptionsEx2;

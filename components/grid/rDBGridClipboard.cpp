@@ -120,55 +120,71 @@ void TrDBGrid::CopyAllData(bool IncludeTitles, bool IncludeHidden)
 namespace {
 
 // Where the quote opening a cell at From - 1 closes within the text (-1 when
-// it does not): a doubled quote is a quote inside the cell, a single one
-// closes it.
+// it does not): a doubled quote is a quote inside the cell, and the first
+// single one closes it only where the cell ends there (a TAB, a line end or
+// the end of the text); a quote that only closes somewhere inside the text of
+// later cells opened nothing.
 int ClosingQuote(const QString& Text, int From)
 {
     for (int j = From; j < Text.size(); ++j) {
         if (Text[j] != QLatin1Char('"'))
             continue;
-        if (j + 1 < Text.size() && Text[j + 1] == QLatin1Char('"'))
+        if (j + 1 < Text.size() && Text[j + 1] == QLatin1Char('"')) {
             ++j;
-        else
-            return j;
+            continue;
+        }
+        const QChar next = j + 1 < Text.size() ? Text[j + 1] : QChar(QLatin1Char('\t'));
+        return next == QLatin1Char('\t') || next == QLatin1Char('\n') || next == QLatin1Char('\r') ? j : -1;
     }
     return -1;
 }
 
 }  // namespace
 
-// Splits a line at TABs outside quoted cells (a cell the copy quoted may hold
-// TABs). A quote that opens a cell but is not closed before the line's end is
-// an ordinary character: a title typed with an opening quotation mark only
-// stays in its own cell, and the rest of the line goes on splitting at TABs.
-QStringList TrDBGrid::SplitClipboardLine(const QString& Line)
+// Splits clipboard text into lines of cells. A line ends at CR LF or at LF:
+// other programs on Linux put their tables on the clipboard with LF line ends.
+// A cell opened by a double quote that is closed again (as the copy quotes a
+// cell) may hold TABs and line breaks and stays one cell. A quote that opens
+// a cell but is not closed is an ordinary character: a title typed with an
+// opening quotation mark only stays in its own cell, and the text goes on
+// splitting at TABs and line ends. A lone CR stays in its cell: the copy
+// writes a cell's lone CR unquoted.
+QList<QStringList> TrDBGrid::SplitClipboardText(const QString& Text)
 {
+    QList<QStringList> lines;
     QStringList cells;
     QString cur;
     bool quoted = false;
-    for (int i = 0; i < Line.size(); ++i) {
-        const QChar ch = Line[i];
-        if (ch == QLatin1Char('"')) {
-            if (cur.isEmpty() && !quoted) {
-                quoted = ClosingQuote(Line, i + 1) >= 0;
-            } else if (quoted && i + 1 < Line.size() && Line[i + 1] == QLatin1Char('"')) {
-                cur += ch;
-                ++i;
-                cur += QLatin1Char('"');
-                continue;
-            } else if (quoted) {
-                quoted = false;
-            }
+    for (int i = 0; i < Text.size(); ++i) {
+        const QChar ch = Text[i];
+        if (quoted) {
             cur += ch;
-        } else if (ch == QLatin1Char('\t') && !quoted) {
+            if (ch == QLatin1Char('"')) {
+                if (i + 1 < Text.size() && Text[i + 1] == QLatin1Char('"'))
+                    cur += Text[++i];
+                else
+                    quoted = false;
+            }
+        } else if (ch == QLatin1Char('"') && cur.isEmpty()) {
+            quoted = ClosingQuote(Text, i + 1) >= 0;
+            cur += ch;
+        } else if (ch == QLatin1Char('\t')) {
             cells << cur;
+            cur.clear();
+        } else if (ch == QLatin1Char('\n') || (ch == QLatin1Char('\r') && i + 1 < Text.size() && Text[i + 1] == QLatin1Char('\n'))) {
+            if (ch == QLatin1Char('\r'))
+                ++i;
+            cells << cur;
+            lines << cells;
+            cells.clear();
             cur.clear();
         } else {
             cur += ch;
         }
     }
     cells << cur;
-    return cells;
+    lines << cells;
+    return lines;
 }
 
 QString TrDBGrid::UnquoteClipboardCell(const QString& Cell)
@@ -192,14 +208,13 @@ void TrDBGrid::IntPasteData(int FromCol, bool AddAsNewRecs)
     } catch (...) {
         return;
     }
-    if (t.endsWith(QStringLiteral("\r\n")))
-        t.chop(2);
+    if (t.endsWith(QLatin1Char('\n')))
+        t.chop(t.endsWith(QStringLiteral("\r\n")) ? 2 : 1);
     if (!IsActive() || FromCol < 0 || FromCol >= Columns()->Count() || t.isEmpty())
         return;
     TDataSet* ds = DataSet();
     // 3.
-    // Every CR LF ends a line: the copy writes a cell's own line breaks as LF.
-    const QStringList lines = t.split(QStringLiteral("\r\n"));
+    const QList<QStringList> lines = SplitClipboardText(t);
     const bool multi = lines.size() > 1;
     // 4. Each line into a record.
     for (int li = 0; li < lines.size(); ++li) {
@@ -209,7 +224,7 @@ void TrDBGrid::IntPasteData(int FromCol, bool AddAsNewRecs)
             ds->Edit();
         if (ds->State() != dsEdit && ds->State() != dsInsert)
             return;
-        const QStringList cells = SplitClipboardLine(lines[li]);
+        const QStringList& cells = lines[li];
         int col = FromCol;
         for (const QString& raw : cells) {
             while (col < Columns()->Count() && !Columns()->Items(col)->Visible())

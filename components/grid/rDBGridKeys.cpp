@@ -133,7 +133,8 @@ void TrDBGrid::KeyDown(Word& Key, TShiftState Shift)
 bool TrDBGrid::PasteFromClipboard()
 {
     QString t = CleanLastEOL(Clipboard()->AsText());
-    if (FOptionsEx2.Editors.AllowPasteMultipleCells && (t.contains(QStringLiteral("\r\n")) || t.contains(QLatin1Char('\t')))) {
+    // A table has lines ending at CR LF or, from other programs on Linux, at LF.
+    if (FOptionsEx2.Editors.AllowPasteMultipleCells && (t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\t')))) {
         IntPasteData(SelectedIndex(), false);
         return false;
     }
