@@ -597,22 +597,36 @@ namespace {
 
 // The dataset's filter as it stood, put back after a test or a refused
 // expression: a refused text is stored while the filter is switched off, and
-// would replace the text kept behind the switch.
+// would replace the text kept behind the switch. The filter goes off before
+// the old text comes back: a filtered dataset applies a text at once, and the
+// text kept behind a switched-off filter may be one the dataset refused.
 class TKeptFilter {
 public:
-    explicit TKeptFilter(TDataSet* DS) : FDS(DS), FOptions(DS->FilterOptions()), FFilter(DS->Filter()), FFiltered(DS->Filtered()) {}
+    // With a grid, its marks of the filtered fields go back too: a tested
+    // expression marks its own fields.
+    explicit TKeptFilter(TDataSet* DS, TrDBGrid* Grid = nullptr)
+        : FDS(DS), FGrid(Grid), FOptions(DS->FilterOptions()), FFilter(DS->Filter()), FFiltered(DS->Filtered()),
+          FMarks(Grid ? Grid->FilteredFieldNames() : QString())
+    {
+    }
     void Restore() const
     {
+        FDS->SetFiltered(false);
         FDS->SetFilterOptions(FOptions);
         FDS->SetFilter(FFilter);
-        FDS->SetFiltered(FFiltered);
+        if (FFiltered)
+            FDS->SetFiltered(true);
+        if (FGrid)
+            FGrid->SetFilteredFieldNames(FMarks);
     }
 
 private:
     TDataSet* FDS;
+    TrDBGrid* FGrid;
     TFilterOptions FOptions;
     QString FFilter;
     bool FFiltered;
+    QString FMarks;
 };
 
 }  // namespace
@@ -620,14 +634,21 @@ private:
 void TrDBFilterForm::TestClick()
 {
     TDataSet* ds = DataSet();
-    const TKeptFilter kept(ds);
-    if (SetFilter(true)) {
-        lTest->SetCaption(dbctltxt::AllOk + QStringLiteral(" ")
-                          + QString(dbctltxt::SelectedRecords).replace(QStringLiteral("%d"), QString::number(ds->RecordCount())));
-        btTest->SetEnabled(false);
-    } else {
-        lTest->SetCaption(QString());
+    const TKeptFilter kept(ds, dynamic_cast<TrDBGrid*>(GDS));
+    bool ok = false;
+    try {
+        ok = SetFilter(true);
+        if (ok)
+            lTest->SetCaption(dbctltxt::AllOk + QStringLiteral(" ")
+                              + QString(dbctltxt::SelectedRecords).replace(QStringLiteral("%d"), QString::number(ds->RecordCount())));
+    } catch (...) {
+        kept.Restore();
+        throw;
     }
+    if (ok)
+        btTest->SetEnabled(false);
+    else
+        lTest->SetCaption(QString());
     kept.Restore();
 }
 

@@ -68,6 +68,21 @@ protected:
             realinput::Key(G, Qt::Key_Down);
         EXPECT_EQ(G->Cells(Col, G->Row()), Text);
     }
+    // A click on column Field's filter bar, Text typed over its text, Enter, Escape.
+    void TypeIntoBar(const char* Field, const QString& Text)
+    {
+        TrDBGridFilterBar* bar = TrDBGridFilterBar::Of(grid);
+        const int col = grid->GetFieldNameColumnIndex(QLatin1String(Field));
+        const TRect r = bar->FilterComboRect(grid->CellRect(grid->DataToRawColumn(col), 0), true);
+        realinput::Click(grid, QPoint(r.Left + 6, (r.Top + r.Bottom) / 2));
+        ASSERT_TRUE(bar->FilterCombo()->Visible());
+        realinput::Key(grid, Qt::Key_A, Qt::ControlModifier);
+        realinput::Key(grid, Qt::Key_Delete);
+        realinput::Type(grid, Text);
+        realinput::Key(grid, Qt::Key_Return);
+        realinput::Key(grid, Qt::Key_Escape);
+        ASSERT_FALSE(bar->FilterCombo()->Visible());
+    }
     bool Sorted = false;
     int Count()
     {
@@ -139,19 +154,7 @@ TEST_F(FilterDialogTest, TheBarJoinsTheDialogsFilterAndTheDialogListsWhatApplies
     grid->LayoutChanged();
     form->Show();
     QApplication::processEvents();
-    TrDBGridFilterBar* bar = TrDBGridFilterBar::Of(grid);
-    const auto typeIntoBar = [&](const char* Field, const QString& Text) {
-        const int col = grid->GetFieldNameColumnIndex(QLatin1String(Field));
-        const TRect r = bar->FilterComboRect(grid->CellRect(grid->DataToRawColumn(col), 0), true);
-        realinput::Click(grid, QPoint(r.Left + 6, (r.Top + r.Bottom) / 2));
-        ASSERT_TRUE(bar->FilterCombo()->Visible());
-        realinput::Key(grid, Qt::Key_A, Qt::ControlModifier);
-        realinput::Key(grid, Qt::Key_Delete);
-        realinput::Type(grid, Text);
-        realinput::Key(grid, Qt::Key_Return);
-        realinput::Key(grid, Qt::Key_Escape);
-        ASSERT_FALSE(bar->FilterCombo()->Visible());
-    };
+    const auto typeIntoBar = [&](const char* Field, const QString& Text) { TypeIntoBar(Field, Text); };
     bool greyed = false;
     const auto shown = [&] {
         QString text;
@@ -206,6 +209,42 @@ TEST_F(FilterDialogTest, TheBarJoinsTheDialogsFilterAndTheDialogListsWhatApplies
     EXPECT_EQ(TrDBGridColumnFilters::Of(grid)->EditValues.Values(QStringLiteral("CLUB_ABBR")), QString());
     typeIntoBar("CLUB_NAME", QStringLiteral("AB"));
     EXPECT_EQ(Count(), 1) << "ABC";
+    form->Hide();
+}
+
+// A bar text the dataset refused (">abc" in a number column) stays behind the
+// switched-off filter. Testing another expression over it tries that
+// expression and puts the filter back as it found it: no error, and Cancel
+// leaves every club shown with the refused text kept.
+TEST_F(FilterDialogTest, TestOverARefusedKeptTextPutsTheFilterBack)
+{
+    grid->OptionsEx2().Filters.TextBar = true;
+    grid->LayoutChanged();
+    form->Show();
+    QApplication::processEvents();
+    TypeIntoBar("CLUB_ID", QStringLiteral(">abc"));
+    ASSERT_FALSE(clubs->Filtered()) << "the dataset refused the bar's filter";
+    const QString refused = clubs->Filter();
+    ASSERT_FALSE(refused.isEmpty());
+    const QString marks = grid->FilteredFieldNames();
+
+    QString tested;
+    Run([&](TrDBFilterForm* f) -> int {
+        realinput::ClickMiddle(f->eRes);
+        realinput::Key(f, Qt::Key_A, Qt::ControlModifier);
+        realinput::Type(f, QStringLiteral("CLUB_ID > 3"));
+        realinput::ClickMiddle(f->btTest);
+        tested = f->lTest->Caption();
+        EXPECT_FALSE(clubs->Filtered()) << "the test is over";
+        realinput::ClickMiddle(f->btCancel);
+        return f->ModalResult();
+    });
+    EXPECT_EQ(tested, QStringLiteral("All OK. Selected 2 records."));
+    EXPECT_EQ(messages, 0) << "no error";
+    EXPECT_FALSE(clubs->Filtered());
+    EXPECT_EQ(clubs->Filter(), refused);
+    EXPECT_EQ(Count(), 5);
+    EXPECT_EQ(grid->FilteredFieldNames(), marks);
     form->Hide();
 }
 
