@@ -315,6 +315,16 @@ TEST_F(RichFixture, FontSizeAndIndentCommands)
     EXPECT_TRUE(Edit->IncreaseIndent(10));
     EXPECT_EQ(Edit->ParaLeftIndent(), 10);
     EXPECT_EQ(Edit->ParaFirstIndent(), 10);
+    // An indent narrower than the step (a loaded text's, or a first line
+    // indented alone) goes back to the margin and not past it.
+    for (const auto& [left, first] : {std::pair{4, 4}, std::pair{0, 6}, std::pair{7, 0}}) {
+        Edit->SetParaLeftIndent(left);
+        Edit->SetParaFirstIndent(first);
+        EXPECT_TRUE(Edit->DecreaseIndent(10));
+        EXPECT_EQ(Edit->ParaLeftIndent(), 0) << left << "/" << first;
+        EXPECT_EQ(Edit->ParaFirstIndent(), 0) << left << "/" << first;
+    }
+    EXPECT_TRUE(Edit->IncreaseIndent(10));
     Edit->SwitchFontStyle(fsBold);
     EXPECT_EQ(Edit->SelStyle(), fsBold);
     Edit->SwitchFontStyle(fsBold);
