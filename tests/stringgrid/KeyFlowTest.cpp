@@ -280,6 +280,18 @@ TEST_F(StringGridTest, DateCellShortcutKeys)
     EXPECT_EQ(Editor()->Text(), FormatDateTime(QStringLiteral("dd.mm.yyyy"), end));
     SendKey(EditorWidget(), Qt::Key_S, QStringLiteral("s"));
     EXPECT_EQ(Editor()->Text(), FormatDateTime(QStringLiteral("dd.mm.yyyy"), EncodeDate(y, m, 1)));
+    // A date cell whose text only its button may set takes no shortcut key.
+    Col(2)->DataType = sgdDate;
+    Col(2)->NumFormat = QStringLiteral("dd.mm.yyyy");
+    Col(2)->SetButtonStyle(sgbEllipsisOnly);
+    grid->SetCells(2, 1, QStringLiteral("01.02.2026"));
+    grid->FocusCell(2, 1, true);
+    SendKey(grid->Widget(), Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    for (const auto& [key, text] : {std::pair{Qt::Key_T, "t"}, std::pair{Qt::Key_E, "e"}, std::pair{Qt::Key_S, "s"}})
+        SendKey(EditorWidget(), key, QString::fromLatin1(text));
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("01.02.2026"));
+    EXPECT_EQ(grid->Cells(2, 1), QStringLiteral("01.02.2026"));
     form->Hide();
 }
 
