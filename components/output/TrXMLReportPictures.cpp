@@ -12,6 +12,7 @@
 #include "resources/ReportTexts.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -195,7 +196,12 @@ void TrXMLReport::UpdateRelFile()
         libraryError();
     for (const auto& [ext, type] : {std::pair{"jpg", "image/jpeg"}, std::pair{"png", "image/png"}}) {
         const QString entry = QStringLiteral("<Default Extension=\"%1\" ContentType=\"%2\"/>").arg(QLatin1String(ext), QLatin1String(type));
-        if (!types.contains(entry, Qt::CaseInsensitive)) {
+        // a default for the extension however the template's writer spelt
+        // it (attributes in another order, blanks, quotes): a second one for
+        // the same extension makes the package invalid
+        const QRegularExpression present(QStringLiteral("<Default\\s[^>]*\\bExtension\\s*=\\s*[\"']%1[\"']").arg(QLatin1String(ext)),
+                                         QRegularExpression::CaseInsensitiveOption);
+        if (!types.contains(present)) {
             const int end = types.indexOf(QLatin1String("</Types>"));
             if (end >= 0)
                 types.insert(end, entry);

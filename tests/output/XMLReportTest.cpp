@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <QStringDecoder>
@@ -180,6 +181,35 @@ TEST_F(XMLReport, ALongBarcodeIsPlacedWhole)
     // start, 50 characters and the check symbol of three bars each, the stop of four
     EXPECT_EQ(bars, 3 * (int(text.size()) + 2) + 4);
     EXPECT_EQ(code.width() - 1 - lastDark, 10) << "width " << code.width();
+}
+
+// A template whose content types already name the picture kinds, in any
+// spelling of the element, gets no second default for them: the package
+// stays valid.
+TEST_F(XMLReport, PictureKindsTheTemplateDeclaresAreNotDeclaredAgain)
+{
+    TBitmap logo(40, 30);
+    const QString logoPath = Dir.filePath(QStringLiteral("logo.png"));
+    logo.SaveToFile(logoPath);
+    Report.Variables.Add(QStringLiteral("LOGO=") + logoPath);
+    const QByteArray spellings[] = {"<Default ContentType=\"image/png\" Extension=\"png\" /><Default Extension=\"jpg\" ContentType=\"image/jpeg\"/>",
+                                    "<Default Extension='PNG' ContentType='image/png'/><Default  Extension = \"JPG\"  ContentType=\"image/jpeg\"/>"};
+    auto a = Names();
+    for (const QByteArray& declared : spellings) {
+        QByteArray types = ContentTypes;
+        types.replace("</Types>", declared + "</Types>");
+        WritePackage(Template, {{"[Content_Types].xml", types},
+                                {"word/document.xml", Document("<w:p><w:r><w:t>&lt;&lt;picture(LOGO)&gt;&gt;</w:t></w:r></w:p>")}});
+        Report.Execute({a.get()});
+        const Entries out = ReadPackage(Report.OutputFile);
+        ASSERT_EQ(out.count("word/media/image000001.png"), 1u);
+        const QString written = QString::fromUtf8(out.at("[Content_Types].xml"));
+        for (const char* ext : {"png", "jpg"})
+            EXPECT_EQ(written.count(QRegularExpression(QStringLiteral("Extension\\s*=\\s*[\"']%1[\"']").arg(QLatin1String(ext)),
+                                                       QRegularExpression::CaseInsensitiveOption)),
+                      1)
+                << ext << "\n" << written.toStdString();
+    }
 }
 
 TEST_F(XMLReport, AFailedRunLeavesTheOutputAsItWas)
