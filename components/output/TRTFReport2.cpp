@@ -369,12 +369,18 @@ QString TRTFReport2::ExtractSpecChar(QString& TagText) const
     return noise;
 }
 
-QString TRTFReport2::ProcSection(const QString& Section, bool Extract, bool CleanNoise)
+QString TRTFReport2::ProcSection(const QString& Section, bool Extract, bool CleanNoise, bool Literal)
 {
     QString text = Section;
     if (!Extract)
         ProcIf(true, true, text);
     const QString delim = TagOpen();
+    // in a literal text the pairs that delimit no tag print as themselves
+    QString literal;
+    int from = 0;
+    const auto keep = [&](int To) {
+        literal += text.mid(from, To - from).replace(delim, EscapeData(delim));
+    };
     int pos = 0;
     for (;;) {
         const int open = text.indexOf(delim, pos);
@@ -406,8 +412,18 @@ QString TRTFReport2::ProcSection(const QString& Section, bool Extract, bool Clea
             }
             replacement = noise + StrToRtf(value);
         }
+        if (Literal) {
+            keep(open);
+            literal += replacement;
+            from = pos = close + 2;
+            continue;
+        }
         text.replace(open, close + 2 - open, replacement);
         pos = open + replacement.size();
+    }
+    if (Literal) {
+        keep(text.size());
+        return literal;
     }
     return text;
 }
@@ -451,14 +467,21 @@ void TRTFReport2::ProcInsertFiles()
 
 // ---- values ------------------------------------------------------------------------
 
+bool TRTFReport2::RtfMemo(const QString& Text, const QString& Format) const
+{
+    const QString fmt = Format.toLower();
+    return fmt == QLatin1String("rtf") || fmt == QLatin1String("rtfline")
+           || (fmt.isEmpty() && (DefaultMemoFormat == mfRTFLine || DefaultMemoFormat == mfRTF))
+           || (fmt.isEmpty() && DefaultMemoFormat == mfAutoDetect && Text.contains(QLatin1String("\\par ")));
+}
+
 QString TRTFReport2::MemoValue(const QString& Text, const QString& Format)
 {
     const QString fmt = Format.toLower();
     QString v = Text;
     const bool plain = fmt == QLatin1String("plain") || (fmt.isEmpty() && DefaultMemoFormat == mfPlain);
     const bool line = fmt == QLatin1String("rtfline") || (fmt.isEmpty() && DefaultMemoFormat == mfRTFLine);
-    const bool rtf = fmt == QLatin1String("rtf") || line || (fmt.isEmpty() && DefaultMemoFormat == mfRTF)
-                     || (fmt.isEmpty() && DefaultMemoFormat == mfAutoDetect && v.contains(QLatin1String("\\par ")));
+    const bool rtf = RtfMemo(Text, Format);
     if (plain) {
         try {
             v = v.trimmed().startsWith(QLatin1String("{\\rtf")) ? RtfToPlainText(v) : v;
@@ -473,14 +496,9 @@ QString TRTFReport2::MemoValue(const QString& Text, const QString& Format)
         static const QRegularExpression viewkind(QStringLiteral("\\\\viewkind[0-9]"));
         v.remove(viewkind);
     }
-    if (!rtf) {
-        // plain memo text: braces and backslashes print as themselves, but a
-        // memo holding tags keeps its delimiters for the tag pass
-        if (v.contains(TagOpen()))
-            v.replace(QLatin1Char('{'), QStringLiteral("\\'7b")).replace(QLatin1Char('}'), QStringLiteral("\\'7d"));
-        else
-            v = EscapeData(v);
-    }
+    if (!rtf)
+        // plain memo text: braces and backslashes print as themselves
+        v = EscapeData(v);
     while (v.endsWith(QLatin1Char(' ')))
         v.chop(1);
     if (line) {
@@ -502,6 +520,20 @@ QString TRTFReport2::MemoValue(const QString& Text, const QString& Format)
         v.replace(from, to, Qt::CaseInsensitive);
     }
     return v;
+}
+
+QString TRTFReport2::ProcMemoTags(const QString& Text, const QString& Format)
+{
+    QString v = MemoValue(Text, Format);
+    if (FPlain || RtfMemo(Text, Format))
+        return ProcValueTags(v, false);
+    // A plain memo's doubled backslash, escaped with the rest of its text, may
+    // be a tag's delimiter: the tag pass takes it as one, and every backslash
+    // that delimits no tag found there prints as itself.
+    const QString escapedDelim = EscapeData(TagOpen());
+    if (!v.contains(escapedDelim))
+        return v;
+    return ProcSection(v.replace(escapedDelim, TagOpen()), false, true, true);
 }
 
 QString TRTFReport2::FinishFieldValue(const QString& Value) const

@@ -65,6 +65,7 @@ protected:
     QString DataText(const QString& Value) const override;
     QString DecodeText(const QString& Text) const override { return RtfToStr(Text); }
     QString MemoValue(const QString& Text, const QString& Format) override;
+    QString ProcMemoTags(const QString& Text, const QString& Format) override;
     QString FinishFieldValue(const QString& Value) const override;
     QString FinishVarValue(const QString& Value) const override;
     std::vector<TValueUnit> ValueUnits(const QString& Value) const override;
@@ -79,7 +80,13 @@ private:
     QString ReadTemplate(TTextFileEncoding* Encoding = nullptr) const;
     // Runs Step over every part of the text outside picture groups.
     QString ForEachTextPart(const QString& Text, const std::function<QString(const QString&)>& Step) const;
-    QString ProcSection(const QString& Section, bool Extract, bool CleanNoise);
+    // The tag pass over a part of the document (Extract: only list the
+    // tags). Literal: the text between the tags is a plain memo's, escaped
+    // but for the doubled backslashes that may be tag delimiters; those that
+    // are none are escaped as well.
+    QString ProcSection(const QString& Section, bool Extract, bool CleanNoise, bool Literal = false);
+    // Whether a memo's text with the tag's format is RTF rather than plain text.
+    bool RtfMemo(const QString& Text, const QString& Format) const;
     QString ExtractSpecChar(QString& TagText) const;
     void ProcInfoTags();
     void ProcInsertFiles();

@@ -446,7 +446,7 @@ QString TReportTagEngine::FieldValueByType(TField* F, const QString& Format)
         while (slot < MaxDatasets - 1 && FSlots[slot].DS != F->DataSet())
             ++slot;
         v = NestedValue(IndexToDatasetChar(slot) + QLatin1Char('.') + F->FieldName(),
-                        [&] { return ProcValueTags(MemoValue(F->AsString(), Format), false); });
+                        [&] { return ProcMemoTags(F->AsString(), Format); });
         break;
     }
     default:

@@ -175,6 +175,8 @@ protected:
     // A memo's or variable's value with the tags in it resolved (Always: a
     // variable, which goes through the tag pass whatever it holds).
     virtual QString ProcValueTags(const QString& Value, bool Always);
+    // A memo field's text with the tag's memo format, its tags resolved.
+    virtual QString ProcMemoTags(const QString& Text, const QString& Format) { return ProcValueTags(MemoValue(Text, Format), false); }
     // Work on a value that may hold tags (Tag: the tag that gave it). A value
     // may name itself or a value that names it back; past MaxValueNesting
     // levels the run ends with the tag's template error instead of

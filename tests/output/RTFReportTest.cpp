@@ -366,6 +366,28 @@ TEST_F(RTFReport, BracesAndBackslashesInTheDataPrintAsThemselves)
               QStringLiteral("{\\rtf1 yes}"));
 }
 
+// A plain memo prints its backslashes as themselves, also the doubled ones
+// that delimit no tag (a network path), beside the tags it holds, which
+// give their values; nothing of it acts as RTF markup.
+TEST_F(RTFReport, APlainMemosBackslashesPrintAsThemselvesBesideItsTags)
+{
+    auto a = Runners(1);
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("\\\\palvelin\\tulokset\\syksy.pdf"), QStringLiteral("\\\\palvelin\\tulokset\\syksy.pdf")},
+        {QStringLiteral("Katso \\\\X\\\\, polku C:\\data"), QStringLiteral("Katso \\\\X\\\\, polku C:\\data")},
+        {QStringLiteral("Nimi \\\\A.NAME\\\\ kansiossa C:\\temp\\b"), QStringLiteral("Nimi Ann kansiossa C:\\temp\\b")},
+        {QStringLiteral("{\\\\A.AGE\\\\} \\\\\\\\ \\\\\\ \\par"), QStringLiteral("{15} \\\\\\\\ \\\\\\ \\par")},
+        {QStringLiteral("\\\\iif(A.AGE>18)\\\\aikuinen\\\\elseiif\\\\nuori\\\\endiif\\\\ \\\\x"), QStringLiteral("nuori \\\\x")},
+    };
+    for (const auto& [memo, printed] : cases) {
+        a->Edit();
+        a->FieldByName(QStringLiteral("NOTE"))->SetAsString(memo);
+        a->Post();
+        const QString out = Run(QStringLiteral("{\\rtf1\\ansi \\\\A.NOTE\\\\|}"), {a.get()}, true);
+        EXPECT_EQ(RtfToPlainText(out), printed + QLatin1Char('|')) << memo.toStdString() << " -> " << out.toStdString();
+    }
+}
+
 // A width counts and cuts the value's own characters: a backslash or brace
 // escaped for the document and the bytes of a character in the values' code
 // page are one character, never cut in two, so the template's text and
