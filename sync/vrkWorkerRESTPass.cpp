@@ -12,6 +12,7 @@
 #include "sync/UploadBuilders.h"
 #include "sync/jsonnode.h"
 
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
@@ -84,6 +85,48 @@ const TJsonNode& ListMember(const TJsonNode& Object, const char16_t* Name)
     if (!Node.IsList())
         throw EJSONParseError(QStringLiteral("%1 ei ole lista").arg(QStringView(Name)));
     return Node;
+}
+
+// What the marking procedures take (eventdb/160_e_data_repl.sql): the
+// service's texts as VARCHAR(4000), a requested table's name as VARCHAR(31).
+// A longer value fails the call with "string right truncation", and with it
+// the pass, the same batch coming first again at every pass.
+constexpr int ServiceTextChars = 4000;
+constexpr int TableNameChars = 31;
+
+// Where the text's first Chars characters end, as the database counts them
+// (a letter outside the basic plane is one character, two UTF-16 units).
+qsizetype AfterCharacters(const QString& Text, int Chars)
+{
+    qsizetype Pos = 0;
+    for (int K = 0; K < Chars && Pos < Text.size(); ++K)
+        Pos += Text.at(Pos).isHighSurrogate() && Pos + 1 < Text.size() && Text.at(Pos + 1).isLowSurrogate() ? 2 : 1;
+    return Pos;
+}
+
+bool FitsColumn(const QString& Text, int Chars)
+{
+    return AfterCharacters(Text, Chars) == Text.size();
+}
+
+// The service's text as a column of Chars characters holds it. A longer one
+// (a stack trace, an HTML error page) is cut where a letter ends, never
+// inside one or between a letter and its accent, and ends in "…" so
+// that whoever reads it sees it went on.
+QString FitToColumn(const QString& Text, int Chars)
+{
+    if (FitsColumn(Text, Chars))
+        return Text;
+    static const QString CutMark = QStringLiteral("\u2026");
+    qsizetype Cut = AfterCharacters(Text, Chars - 1);
+    QTextBoundaryFinder Letters(QTextBoundaryFinder::Grapheme, Text);
+    Letters.setPosition(Cut);
+    if (!Letters.isAtBoundary()) {
+        const qsizetype Before = Letters.toPreviousBoundary();
+        if (Before > 0)
+            Cut = Before;
+    }
+    return Text.left(Cut) + CutMark;
 }
 
 }  // namespace
@@ -357,7 +400,7 @@ void TformWorkerREST::MarkSentBatch(const TUploadBatch& Batch, int Sent, const Q
         ExecMark(QStringLiteral("EXECUTE PROCEDURE E_DATA_REPL.DATA_REPL_ERROR_REST(:IN_SYNC_MESSAGE_ID, :IN_ERROR_MESSAGE) "),
                  [&](TFbQuery& Q) {
                      Q.ParamByName(QStringLiteral("IN_SYNC_MESSAGE_ID")).SetAsLargeInt(Batch.SyncMessageId);
-                     Q.ParamByName(QStringLiteral("IN_ERROR_MESSAGE")).SetAsString(Refusal);
+                     Q.ParamByName(QStringLiteral("IN_ERROR_MESSAGE")).SetAsString(FitToColumn(Refusal, ServiceTextChars));
                  });
 }
 
@@ -368,11 +411,21 @@ void TformWorkerREST::MarkRefusedRows(const TJsonNode& Errors)
         ExecMark(QStringLiteral("EXECUTE PROCEDURE E_DATA_REPL.DATA_REPLIKOITU_ERROR(:IN_REPLICATION_ID, :IN_ERROR_MESSAGE) "),
                  [&](TFbQuery& Q) {
                      Q.ParamByName(QStringLiteral("IN_REPLICATION_ID")).SetAsLargeInt(Id);
-                     Q.ParamByName(QStringLiteral("IN_ERROR_MESSAGE")).SetAsString(Entry->Member(u"error_message").AsString());
+                     Q.ParamByName(QStringLiteral("IN_ERROR_MESSAGE"))
+                         .SetAsString(FitToColumn(Entry->Member(u"error_message").AsString(), ServiceTextChars));
                  });
         const QString RequestData = Entry->Member(u"request_data").AsString();
         if (RequestData.isEmpty())
             continue;
+        if (!FitsColumn(RequestData, TableNameChars)) {
+            // No table has so long a name. Cut, it would queue a row for a
+            // table nobody sends, counted as unsent for good; the request is
+            // told in the day log and the pass goes on.
+            Report(QStringLiteral("REQUEST_REPLICATION: taulun nimi on yli %1 merkkiä, riviä %2 ei lähetetä uudelleen: %3")
+                       .arg(TableNameChars)
+                       .arg(Entry->Member(u"request_data_id").AsString(), FitToColumn(RequestData, 200)));
+            continue;
+        }
         ExecMark(QStringLiteral("EXECUTE PROCEDURE E_DATA_REPL.REQUEST_REPLICATION(:IN_REPL_DATA, :IN_REPL_DATA_ID) "), [&](TFbQuery& Q) {
             Q.ParamByName(QStringLiteral("IN_REPL_DATA")).SetAsString(RequestData);
             Q.ParamByName(QStringLiteral("IN_REPL_DATA_ID")).SetAsLargeInt(Entry->Member(u"request_data_id").AsInt64());

@@ -102,6 +102,54 @@ TEST(WebPass, RefusedBatchKeepsTheServiceText)
     EXPECT_EQ(A.QueueLength(), 0);
 }
 
+// A service text longer than the database keeps (a stack trace, an error
+// page) is stored cut where a letter ends, with "…" at its end, and the pass
+// goes on: the next message goes in the same pass. A requested table whose
+// name no table can have is not queued.
+TEST(WebPass, ALongServiceTextIsStoredCutAndThePassGoesOn)
+{
+    // 5000 characters. The first is cut inside a letter of two UTF-16 units
+    // (its 3999th character), the second between a letter and its accent.
+    const QString Supplementary = QString(3998, u'ä') + QStringLiteral("\U0001D504") + QString(1001, u'ö');
+    const QString Accented = QString(3998, u'x') + QStringLiteral("a\u0308") + QString(1000, u'y');
+    const struct {
+        int Status;
+        QString Text;
+        QString Stored;
+        int RowsMarked;
+    } Cases[] = {
+        {500, Supplementary, QString(3998, u'ä') + QStringLiteral("\U0001D504\u2026"), 5},
+        {200, Accented, QString(3998, u'x') + QStringLiteral("\u2026"), 1},
+    };
+    for (const auto& C : Cases) {
+        WebAccount W;
+        WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+        A.RunPass();  // logs in
+        AddPersons(A, 1, 7);
+        const QString FirstRow = A.Value(QStringLiteral("select min(replication_id) from vrk_data_replication")).toString();
+        QJsonObject Answer{{"result", C.Text}};
+        if (C.Status == 200) {
+            const QJsonObject Refused{{"client_message_id", FirstRow}, {"error_message", C.Text},
+                                      {"request_data", QString(40, u'T')}, {"request_data_id", "5"}};
+            Answer["result"] = QString::fromUtf8(
+                QJsonDocument(QJsonObject{{"processed", QJsonArray{}}, {"errors", QJsonArray{Refused}}}).toJson(QJsonDocument::Compact));
+        }
+        W.Service.FailNextCalls(1, C.Status, QJsonDocument(Answer).toJson(QJsonDocument::Compact), QStringLiteral("client/message"));
+        EXPECT_EQ(A.RunPass(), 0) << A.Host.Log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(A.Session.AccessToken().isEmpty()) << C.Status;
+        EXPECT_EQ(A.Count(QStringLiteral("select count(*) from vrk_data_replication where error_message is not null")), C.RowsMarked)
+            << C.Status;
+        EXPECT_EQ(A.Value(QStringLiteral("select min(error_message) from vrk_data_replication")).toString(), C.Stored) << C.Status;
+        EXPECT_EQ(A.Value(QStringLiteral("select max(error_message) from vrk_data_replication")).toString(), C.Stored) << C.Status;
+        if (C.Status == 200) {
+            EXPECT_TRUE(A.Host.Log.join(QLatin1Char('\n')).contains(QStringLiteral("REQUEST_REPLICATION")));
+        }
+        // The refused message's five rows wait; the next message's two went.
+        EXPECT_EQ(A.QueueLength(), 5) << C.Status;
+        EXPECT_EQ(W.Service.State().UploadedRecords().size(), 2) << C.Status;
+    }
+}
+
 TEST(WebPass, LoginFailures)
 {
     struct {
