@@ -385,7 +385,7 @@ void TWebMainCalls::hae_tapahtumat(const QString&)
     }
     bool Failed = false;
     try {
-        std::unique_ptr<TJsonNode> Root = TJsonNode::Parse(confirmation::StripLineBreaks(Reply));
+        std::unique_ptr<TJsonNode> Root = TJsonNode::Parse(confirmation::CleanLineBreaks(Reply));
         if (!Root)
             throw EJSONParseError(QStringLiteral("Tyhjä vastaus"));
         const TJsonNode& SeriesList = Root->Member(u"event_series");
@@ -499,7 +499,7 @@ void TWebMainCalls::hae_tapahtuma_tiedot(int64_t EventId)
     bool Failed = false;
     bool AnyClass = false;
     try {
-        std::unique_ptr<TJsonNode> Root = TJsonNode::Parse(confirmation::StripLineBreaks(Reply));
+        std::unique_ptr<TJsonNode> Root = TJsonNode::Parse(confirmation::CleanLineBreaks(Reply));
         if (!Root)
             throw EJSONParseError(QStringLiteral("Tyhjä vastaus"));
         const TJsonNode& Classes = Root->Member(u"classes");

@@ -275,7 +275,8 @@ QString Processed(const QString& ReplicationId);
 QString Error(const QString& ReplicationId, const QString& Text);
 QString RequestError(const QString& ReplicationId, const QString& Text, const QString& RequestData, const QString& RequestId);
 QString Body(const QString& MessageId, const QStringList& Processed, const QStringList& Errors);
-// Download text cleaning: escaped line breaks inside strings and raw line
-// feeds go; an escaped backslash before "n" stays as it was.
-QString StripLineBreaks(const QString& Text);
+// Download text cleaning: line feeds between members go; a line break inside
+// a string stays one (the service's written-out \\r\\n becomes the
+// escapes of CR LF), and an escaped backslash before "n" stays as it was.
+QString CleanLineBreaks(const QString& Text);
 }  // namespace confirmation

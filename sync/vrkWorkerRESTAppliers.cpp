@@ -93,17 +93,23 @@ QString Body(const QString& MessageId, const QStringList& Processed, const QStri
         .arg(JsonEscape(MessageId), JsonEscape(P), JsonEscape(E));
 }
 
-QString StripLineBreaks(const QString& Text)
+// The service sends a line break of a text as the escape \n, or, in some
+// texts, written out once more as the six characters \\r\\n. Both stay
+// line breaks of the value: notes and guidance typed on two lines on the web
+// are stored as two lines, and go back to the service as they came when the
+// event is sent again. Line feeds between the members go.
+QString CleanLineBreaks(const QString& Text)
 {
-    static const QString EscapedCrLf = QStringLiteral("\\\\r\\\\n");
+    static const QString WrittenOutCrLf = QStringLiteral("\\\\r\\\\n");
+    static const QString CrLf = QStringLiteral("\\r\\n");
     QString Out;
     Out.reserve(Text.size());
     bool InString = false;
     for (qsizetype K = 0; K < Text.size(); ++K) {
         const QChar C = Text.at(K);
-        if (C == QLatin1Char('\n'))
-            continue;
         if (!InString) {
+            if (C == QLatin1Char('\n'))
+                continue;
             InString = C == QLatin1Char('"');
             Out += C;
             continue;
@@ -112,10 +118,9 @@ QString StripLineBreaks(const QString& Text)
             InString = false;
             Out += C;
         } else if (C == QLatin1Char('\\') && K + 1 < Text.size()) {
-            if (QStringView(Text).mid(K, 6) == EscapedCrLf) {
+            if (QStringView(Text).mid(K, 6) == WrittenOutCrLf) {
+                Out += CrLf;
                 K += 5;
-            } else if (Text.at(K + 1) == QLatin1Char('n')) {
-                K += 1;
             } else {
                 Out += C;
                 Out += Text.at(++K);
@@ -140,7 +145,7 @@ QString StripLineBreaks(const QString& Text)
 int TformWorkerREST::process_json(const PWeftWorkItem& workItem, QString& inout_result)
 {
     TItemScope Running(FItem, workItem);
-    inout_result = confirmation::StripLineBreaks(inout_result);
+    inout_result = confirmation::CleanLineBreaks(inout_result);
     std::unique_ptr<TJsonNode> Root = TJsonNode::Parse(inout_result);
     if (!Root)
         throw EJSONParseError(QStringLiteral("Tyhjä viesti"));

@@ -165,8 +165,9 @@ TEST(MainWindowDownloads, AClassWhoseRowFailsGoesNoFurther)
 }
 
 // The calendar's texts keep a backslash before "n" (a path typed on the web)
-// and lose only the line breaks, as the worker's downloads do.
-TEST(MainWindowDownloads, CalendarTextsKeepTheirBackslashes)
+// and their line breaks (notes typed on two lines), as the worker's
+// downloads do.
+TEST(MainWindowDownloads, CalendarTextsKeepTheirBackslashesAndLineBreaks)
 {
     const struct {
         const char* Member;
@@ -174,7 +175,8 @@ TEST(MainWindowDownloads, CalendarTextsKeepTheirBackslashes)
         QString Stored;
     } Cases[] = {
         {"notes", QStringLiteral("Kartat: C:\\new\\kartta.ocd"), QStringLiteral("Kartat: C:\\new\\kartta.ocd")},
-        {"event_name2", QStringLiteral("Rivi 1\nRivi 2"), QStringLiteral("Rivi 1Rivi 2")},
+        {"event_name2", QStringLiteral("Rivi 1\nRivi 2"), QStringLiteral("Rivi 1\nRivi 2")},
+        {"arena_quidance", QStringLiteral("Pysäköinti koululla\r\nOpastus tielle"), QStringLiteral("Pysäköinti koululla\r\nOpastus tielle")},
         {"arena_link", QStringLiteral("\\\\palvelin\\nimi"), QStringLiteral("\\\\palvelin\\nimi")},
     };
     QJsonObject Event{{"event_id", "2501"}, {"event_name", "Polkurastit"}, {"arena_name", "Koulu"}, {"event_date", T},
@@ -191,6 +193,24 @@ TEST(MainWindowDownloads, CalendarTextsKeepTheirBackslashes)
         EXPECT_EQ(A.Value(QStringLiteral("select %1 from vrk_event where event_id = 2501").arg(QLatin1String(C.Member))).toString(),
                   C.Stored)
             << C.Member;
+}
+
+// A course's notes typed on two lines on the web keep their line break in
+// the event's data download.
+TEST(MainWindowDownloads, CourseNotesKeepTheirLineBreaks)
+{
+    AccountWithClass4001 W;
+    W.Service.State().PutRow(W.Account, QStringLiteral("vrk_course"),
+                             QJsonObject{{"course_id", "5001"}, {"event_id", "3001"}, {"course_name", "A"},
+                                         {"notes", "Juomapiste rastilla 5\nVaralla kaksi karttaa"}, {"inserted", T}, {"updated", T}});
+    W.Service.State().PutRow(W.Account, QStringLiteral("vrk_class_course"),
+                             QJsonObject{{"class_course_id", "6001"}, {"class_id", "4001"}, {"course_id", "5001"}, {"inserted", T},
+                                         {"updated", T}});
+    WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+    MainCalls M(A);
+    ASSERT_TRUE(DownloadedWithClass4001(A, M));
+    EXPECT_EQ(A.Value(QStringLiteral("select notes from vrk_course where course_id = 5001")).toString(),
+              QStringLiteral("Juomapiste rastilla 5\nVaralla kaksi karttaa"));
 }
 
 // A marking of the event's classes that the database refuses is logged as

@@ -238,20 +238,57 @@ TEST(WebDownload, ConfirmationBodyStaysValidJsonAtBothLevels)
               QStringLiteral("{\"message_id\": \"77\", \"processed\": \"[]\", \"errors\": \"[]\"}"));
 }
 
-TEST(WebDownload, LineBreakCleaningKeepsEscapedBackslashes)
+TEST(WebDownload, LineBreakCleaningKeepsTheValuesLineBreaksAndBackslashes)
 {
     const struct {
         const char* In;
         const char* Out;
     } Cases[] = {
-        {"{\"a\": \"x\\ny\"}", "{\"a\": \"xy\"}"},                  // an escaped line break goes
-        {"{\"a\":\n \"b\"}", "{\"a\": \"b\"}"},                      // raw line feeds go
+        {"{\"a\": \"x\\ny\"}", "{\"a\": \"x\\ny\"}"},                // an escaped line break stays
+        {"{\"a\": \"x\\r\\ny\"}", "{\"a\": \"x\\r\\ny\"}"},          // so does an escaped CR LF
+        {"{\"a\":\n \"b\"}", "{\"a\": \"b\"}"},                      // line feeds between members go
+        {"{\"a\": \"x\ny\"}", "{\"a\": \"x\ny\"}"},                   // a line feed inside a string stays
         {"{\"a\": \"C:\\\\new\"}", "{\"a\": \"C:\\\\new\"}"},        // an escaped backslash before n stays
-        {"{\"a\": \"x\\\\r\\\\ny\"}", "{\"a\": \"xy\"}"},            // the written-out CR LF goes
+        {"{\"a\": \"x\\\\r\\\\ny\"}", "{\"a\": \"x\\r\\ny\"}"},      // the written-out CR LF is a CR LF
         {"{\"a\": \"q\\\"n\"}", "{\"a\": \"q\\\"n\"}"},              // an escaped quote before n stays
     };
     for (const auto& C : Cases)
-        EXPECT_EQ(confirmation::StripLineBreaks(QString::fromUtf8(C.In)), QString::fromUtf8(C.Out)) << C.In;
+        EXPECT_EQ(confirmation::CleanLineBreaks(QString::fromUtf8(C.In)), QString::fromUtf8(C.Out)) << C.In;
+}
+
+// Notes and arena guidance typed on two lines on the web are stored on two
+// lines, also where the service writes the line break out once more, and
+// sending all messages of the event gives the service its texts back as
+// they were.
+TEST(WebDownload, TextsTypedOnTwoLinesKeepTheirLineBreaks)
+{
+    Fixture F;
+    F.Queue(QStringLiteral("vrk_event_series"),
+            {QJsonObject{{"event_series_id", "7"}, {"event_series_name", "Tiistairastit"}, {"inserted", T}, {"updated", T}}});
+    F.Queue(QStringLiteral("vrk_event_series_season"),
+            {QJsonObject{{"event_series_season_id", "70"}, {"event_series_id", "7"}, {"event_series_season_name", "Kesä 2026"},
+                         {"season_abbr", "K26"}, {"inserted", T}, {"updated", T}}});
+    // The guidance's line break comes written out once more: \\r\\n on the wire.
+    F.Queue(QStringLiteral("vrk_event"),
+            {QJsonObject{{"event_id", "3001"}, {"event_series_season_id", "70"}, {"event_name", "Tiistairastit 1"},
+                         {"arena_name", "Keskuspuisto"}, {"event_date", "2026-06-02T00:00:00"}, {"event_start_time", "17:00"},
+                         {"notes", "Pysäköinti koululla\nOpastus tielle"}, {"arena_quidance", "Opasteet tieltä 12\\r\\nLähtöön 500 m"},
+                         {"inserted", T}, {"updated", T}}});
+    F.Pass();
+    const QString Notes = QStringLiteral("Pysäköinti koululla\nOpastus tielle");
+    const QString Guidance = QStringLiteral("Opasteet tieltä 12\r\nLähtöön 500 m");
+    EXPECT_EQ(F.A.Value(QStringLiteral("select notes from vrk_event where event_id = 3001")).toString(), Notes);
+    EXPECT_EQ(F.A.Value(QStringLiteral("select arena_quidance from vrk_event where event_id = 3001")).toString(), Guidance);
+
+    EXPECT_TRUE(F.A.Value(QStringLiteral("select out_message from E_EVENT.SEND_ALL_EVENT_MESSAGES(3001)")).isNull());
+    F.Pass();
+    QList<QJsonObject> Events;
+    for (const QJsonObject& R : F.W.Service.State().UploadedRecords())
+        if (R.value(QStringLiteral("list")).toString() == QLatin1String("events"))
+            Events << R;
+    ASSERT_EQ(Events.size(), 1);
+    EXPECT_EQ(Events[0].value(QStringLiteral("notes")).toString(), Notes);
+    EXPECT_EQ(Events[0].value(QStringLiteral("arena_quidance")).toString(), Guidance);
 }
 
 // A JSON Boolean in "hasMore" reads "True", not "true": the message is
