@@ -3,6 +3,7 @@
 #include "components/base/ParioCompGlobalCfg.h"
 #include "components/base/rtool.h"
 #include "components/grid/rdbtool.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/ui/ExtCtrls.h"
 #include "resources/DBControlsTexts.h"
@@ -337,6 +338,25 @@ void TrDBTreeView::ProcDataset(TDataItemDef* ParentItemDef, TDataItemDef* ItemDe
         LoadMultilevelChildren(ParentItemDef, ItemDef, Expanding, ParentNode);
 }
 
+namespace {
+
+// The parent's key as a value of the filter, written as the grid's filters
+// write one: a text or date key between apostrophes, its own apostrophes
+// doubled, a date in the filter's date format. Unquoted, a text key named a
+// field ("field 'A' not found", or a key equal to a field's name compared two
+// fields).
+QString ParentKeyText(TField* ParentKey, const QVariant& Key)
+{
+    if (!ParentKey || !IsApostrField(ParentKey))
+        return Key.toString();
+    const QString text = IsDateTimeField(ParentKey) && Key.canConvert<QDateTime>()
+                             ? GetDateFieldFilterValue(QDateTimeToDateTime(Key.toDateTime()))
+                             : Key.toString();
+    return QLatin1Char('\'') + FilterQuotedValue(text, QStringLiteral("'")) + QLatin1Char('\'');
+}
+
+}  // namespace
+
 bool TrDBTreeView::SetMultilevelFilter(TDataItemDef* ParentItemDef, TDataItemDef* ItemDef, bool Expanding, TTreeNode* ParentNode)
 {
     TDataSet* d = ItemDef->DataSet();
@@ -356,7 +376,8 @@ bool TrDBTreeView::SetMultilevelFilter(TDataItemDef* ParentItemDef, TDataItemDef
             if (filter.isEmpty()) {
                 const TNodeObject* o = NodeObjectOf(ParentNode);
                 const QVariant v = o ? o->KeyValue : QVariant();
-                filter = QStringLiteral("%1=%2").arg(ItemDef->ParentKeyFieldName, v.isValid() && !v.isNull() ? v.toString() : QStringLiteral("0"));
+                filter = QStringLiteral("%1=%2").arg(ItemDef->ParentKeyFieldName,
+                                                     v.isValid() && !v.isNull() ? ParentKeyText(parentKey, v) : QStringLiteral("0"));
             }
             d->SetFilter(filter);
             d->SetFiltered(true);

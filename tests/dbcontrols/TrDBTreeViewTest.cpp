@@ -326,6 +326,47 @@ TEST_F(TreeViewTest, MultilevelModeBuildsAHierarchyFromOneDatasetAndReportsMisco
     EXPECT_EQ(n->Root(0)->Count(), 0);
 }
 
+// A hierarchy keyed by texts: each child level lists the records whose parent
+// key is the parent's key as a value, also when that key is the name of a
+// field or holds an apostrophe.
+TEST_F(TreeViewTest, AMultilevelTreeKeyedByTextsListsEachNodesOwnChildren)
+{
+    TClientDataSet org;
+    org.AddField(QStringLiteral("ID"), ftWideString, 10);
+    org.AddField(QStringLiteral("PARENT"), ftWideString, 10);
+    org.AddField(QStringLiteral("NAME"), ftWideString, 20);
+    org.CreateDataSet();
+    org.AppendRecord({QStringLiteral("A"), QVariant(), QStringLiteral("Root A")});
+    org.AppendRecord({QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("Child of A")});
+    org.AppendRecord({QStringLiteral("NAME"), QVariant(), QStringLiteral("Root NAME")});
+    org.AppendRecord({QStringLiteral("C"), QStringLiteral("NAME"), QStringLiteral("Child of NAME")});
+    org.AppendRecord({QStringLiteral("O'N"), QVariant(), QStringLiteral("Root O'N")});
+    org.AppendRecord({QStringLiteral("D"), QStringLiteral("O'N"), QStringLiteral("Child of O'N")});
+    // Its parent equals its own name: compared as two fields it would list.
+    org.AppendRecord({QStringLiteral("E"), QStringLiteral("Zed"), QStringLiteral("Zed")});
+    TDataSource src(nullptr);
+    src.SetDataSet(&org);
+    tree->BeginUpdate();
+    TDataItemDef* def = tree->DataItemDefs()->Add();
+    def->SetDataSource(&src);
+    def->KeyFieldName = QStringLiteral("ID");
+    def->ParentKeyFieldName = QStringLiteral("PARENT");
+    def->MultilevelMode = true;
+    def->MultilevelTopLevelFilter = QStringLiteral("PARENT IS NULL");
+    def->SetRecordTextMask(QStringLiteral("<<NAME>>"));
+    tree->EndUpdate();
+    TTreeNodes* n = tree->Items();
+    ASSERT_EQ(n->RootCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        TTreeNode* root = n->Root(i);
+        SCOPED_TRACE(root->Text().toStdString());
+        ASSERT_EQ(root->Count(), 1);
+        EXPECT_EQ(root->Item(0)->Text(), QStringLiteral("Child of ") + root->Text().mid(5));
+        EXPECT_EQ(root->Item(0)->Count(), 0);
+    }
+    EXPECT_FALSE(org.Filtered());
+}
+
 TEST_F(TreeViewTest, EditingMarksNodesAndDragRulesDecideWhereTheyMayGo)
 {
     DefineLevels(true);
