@@ -48,6 +48,31 @@ QString Both(const QString& A, const QString& B)
     return A + QStringLiteral(" AND ") + B;
 }
 
+QString DateCond(TField* F, TDateTime D, const QString& Op)
+{
+    return GetFilterCond(F, GetDateFieldFilterValue(D), false, Op);
+}
+
+// A date compared on a column that holds times of day stands for the whole
+// day (a month or a year for all its days, From up to To), as it does
+// without an operator: compared with its midnight, "<=24.12.2024" left out
+// every time of that day after 00:00 and ">24.12.2024" kept them.
+QString WholeDaysCond(TField* F, const QString& Op, TDateTime From, TDateTime To)
+{
+    if (Op == QLatin1String(">"))
+        return DateCond(F, To, QStringLiteral(">="));
+    if (Op == QLatin1String("<="))
+        return DateCond(F, To, QStringLiteral("<"));
+    if (Op == QLatin1String("<>"))
+        return MakeSQLCondOR({DateCond(F, From, QStringLiteral("<")), DateCond(F, To, QStringLiteral(">="))});
+    return DateCond(F, From, Op);
+}
+
+bool HoldsTimeOfDay(const TField* F)
+{
+    return F->DataType() == ftDateTime || F->DataType() == ftTimeStamp;
+}
+
 }  // namespace
 
 TrDBGridColumnFilters::TrDBGridColumnFilters(TrDBGrid* Grid) : TComponent(Grid), FGrid(Grid)
@@ -416,6 +441,8 @@ QString TrDBGridColumnFilters::DateCondition(TField* F, const QString& Op, const
 {
     TDateTime d = 0;
     if (TryStrToDate(Value, d)) {
+        if (!Op.isEmpty() && HoldsTimeOfDay(F))
+            return WholeDaysCond(F, Op, d, d + 1);
         if (!Op.isEmpty())
             return GetFilterCond(F, GetDateFieldFilterValue(d), false, Op);
         return Both(GetFilterCond(F, GetDateFieldFilterValue(d), false, QStringLiteral(">=")),
@@ -444,6 +471,8 @@ QString TrDBGridColumnFilters::DateCondition(TField* F, const QString& Op, const
     } else if (!TryEncodeDate(y, m, 1, from) || !TryEncodeDate(m == 12 ? y + 1 : y, m == 12 ? 1 : m + 1, 1, to)) {
         return QString();
     }
+    if (!Op.isEmpty() && HoldsTimeOfDay(F))
+        return WholeDaysCond(F, Op, from, to);
     if (!Op.isEmpty())
         return GetFilterCond(F, GetDateFieldFilterValue(lastDay ? to - 1 : from), false, Op);
     return Both(GetFilterCond(F, GetDateFieldFilterValue(from), false, QStringLiteral(">=")),

@@ -8,6 +8,7 @@
 #include "components/grid/TrDBGridFilterForm.h"
 #include "components/grid/rDBGrid.h"
 #include "platform/database/DataSource.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
@@ -53,6 +54,17 @@ protected:
     {
         for (QChar c : Text)
             ComboKey(Qt::Key_A + (c.toUpper().unicode() - 'A'), Qt::NoModifier, QString(c));
+    }
+    // With no filter, a press on data column DataCol's bar, Text typed, Enter.
+    void TypeIntoBar(int DataCol, const QString& Text)
+    {
+        bar->FilterComboHide(true, true);
+        const TPoint p = BarPoint(DataCol);
+        Click(p.X, p.Y);
+        ASSERT_TRUE(bar->FilterCombo()->Visible());
+        ASSERT_EQ(bar->EditColumnIndex(), DataCol);
+        Type(Text);
+        ComboKey(Qt::Key_Return);
     }
     TrDBGridFilterBar* bar = nullptr;
     TrDBGridColumnFilters* store = nullptr;
@@ -218,6 +230,58 @@ TEST_F(FilterBar, ClearButtonRemovesOnlyItsColumnAndRefusedTextsTurnRed)
     EXPECT_EQ(store->EditValues.Values(QStringLiteral("NAME")), QStringLiteral("Aino"));
 }
 
+// On a column of finish times a date typed with an operator means its whole
+// day, as a date alone does, and a month its days: "<=24.12.2024" keeps the
+// times of Christmas Eve, ">24.12.2024" starts with the next day.
+TEST_F(FilterBar, ADateWithAnOperatorOnATimesColumnMeansTheWholeDay)
+{
+    TClientDataSet times;
+    times.AddField(QStringLiteral("ID"), ftInteger);
+    times.AddField(QStringLiteral("FINISH"), ftDateTime);
+    times.CreateDataSet();
+    const int stamps[][5] = {
+        {2024, 11, 30, 12, 0}, {2024, 12, 23, 23, 59}, {2024, 12, 24, 0, 0}, {2024, 12, 24, 10, 30},
+        {2024, 12, 24, 23, 59}, {2024, 12, 25, 0, 0}, {2024, 12, 31, 18, 0}, {2025, 1, 1, 0, 0},
+    };
+    int id = 0;
+    for (const auto& t : stamps) {
+        times.Append();
+        times.FieldByName(QStringLiteral("ID"))->SetAsInteger(++id);
+        times.FieldByName(QStringLiteral("FINISH"))->SetAsDateTime(EncodeDateTime(t[0], t[1], t[2], t[3], t[4], 0, 0));
+        times.Post();
+    }
+    src->SetDataSet(&times);
+    grid->LayoutChanged();
+    ASSERT_EQ(grid->Columns()->Items(1)->FieldName(), QStringLiteral("FINISH"));
+    const struct { const char* text; std::vector<int> ids; } cases[] = {
+        {"24.12.2024", {3, 4, 5}},
+        {"<=24.12.2024", {1, 2, 3, 4, 5}},
+        {">24.12.2024", {6, 7, 8}},
+        {">=24.12.2024", {3, 4, 5, 6, 7, 8}},
+        {"<24.12.2024", {1, 2}},
+        {"<>24.12.2024", {1, 2, 6, 7, 8}},
+        {"<=12.2024", {1, 2, 3, 4, 5, 6, 7}},
+        {">12.2024", {8}},
+        {">11.2024", {2, 3, 4, 5, 6, 7, 8}},
+        {"<12.2024", {1}},
+        {"<=2024", {1, 2, 3, 4, 5, 6, 7}},
+        {">2024", {8}},
+        {">24.12.2024 & <=12.2024", {6, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TypeIntoBar(1, QString::fromLatin1(c.text));
+        EXPECT_EQ(store->EditStatuses.Values(QStringLiteral("FINISH")), QString());
+        std::vector<int> shown;
+        for (times.First(); !times.Eof(); times.Next())
+            shown.push_back(times.FieldByName(QStringLiteral("ID"))->AsInteger());
+        EXPECT_EQ(shown, c.ids) << times.Filter().toStdString();
+        ComboKey(Qt::Key_Escape);
+    }
+    bar->FilterComboHide(true, true);
+    src->SetDataSet(data.get());
+}
+
 // Under the program's Finnish settings a point typed into a number column's
 // bar by habit is no decimal mark: the text turns red and the rows stay as
 // they were, where the point read as a decimal mark would filter other rows
@@ -229,13 +293,7 @@ TEST_F(FilterBar, APointTypedIntoANumbersBarIsMarkedRedUnderFinnishSettings)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        bar->FilterComboHide(true, true);
-        const TPoint p = BarPoint(5);
-        Click(p.X, p.Y);
-        ASSERT_TRUE(bar->FilterCombo()->Visible());
-        ASSERT_EQ(bar->EditColumnIndex(), 5);
-        Type(QString::fromLatin1(c.text));
-        ComboKey(Qt::Key_Return);
+        TypeIntoBar(5, QString::fromLatin1(c.text));
         const bool refused = QByteArray(c.text).contains('.');
         EXPECT_EQ(store->EditStatuses.Values(QStringLiteral("SECS")), refused ? QStringLiteral("E") : QString());
         EXPECT_EQ(bar->FilterCombo()->Font()->Color(), refused ? clRed : clWindowText);
