@@ -178,8 +178,13 @@ void TrXMLReport::CheckInlineFormat(QString& Part) const
         if (b < 0)
             break;
         const int e = Part.indexOf(end, b + begin.size(), Qt::CaseInsensitive);
-        if (e < 0)
-            break;
+        // A marker's codes are text of one run: a start marker whose end is
+        // not in its run (a memo cut by a tag's width) is taken out alone,
+        // never the text and markup up to another memo's end marker.
+        if (e < 0 || QStringView(Part).mid(b, e - b).contains(QLatin1Char('<'))) {
+            Part.remove(b, begin.size());
+            continue;
+        }
         const QString marker = Part.mid(b, e + end.size() - b);
         QString properties;
         for (const QString& raw : XMLToStr(Part.mid(b + begin.size(), e - b - begin.size())).split(QLatin1Char(';'))) {

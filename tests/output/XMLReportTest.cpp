@@ -352,6 +352,23 @@ TEST_F(XMLReport, RtfMemosAndInlineMarkersBecomeRuns)
 // A piece marked by InlineFormatting takes the font size an RTF memo set
 // earlier in the same part, as the memo's later pieces do, also in a later
 // paragraph whose run has no size of its own.
+// A memo's format marker that a tag's width cut before its end is taken
+// out alone: the text and markup up to the next memo's marker stay.
+TEST_F(XMLReport, AFormatMarkerCutByAWidthTakesNothingAlong)
+{
+    const QByteArray body = "<w:p><w:r><w:t>&lt;&lt;A.NOTE:&lt;22&gt;&gt;</w:t></w:r></w:p>"
+                            "<w:p><w:r><w:t>Keskellä</w:t></w:r></w:p>"
+                            "<w:p><w:r><w:t>&lt;&lt;A.NOTE&gt;&gt;</w:t></w:r></w:p>";
+    const QString doc = WithMemo(body, QStringLiteral("{\\rtf1 abc \\b bold\\b0  d}"), 1u << rtfBold);
+    QXmlStreamReader xml(doc);
+    while (!xml.atEnd())
+        xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << "\n" << doc.toStdString();
+    EXPECT_TRUE(doc.contains(QStringLiteral("<w:t>Keskellä</w:t>"))) << doc.toStdString();
+    EXPECT_FALSE(doc.contains(QStringLiteral("format_"))) << doc.toStdString();
+    EXPECT_TRUE(doc.contains(QStringLiteral("<w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">bold"))) << doc.toStdString();
+}
+
 TEST_F(XMLReport, InlineFormattingTakesTheSizeTheMemoSet)
 {
     const QByteArray body = "<w:p><w:r><w:t>&lt;&lt;A.NOTE&gt;&gt; a</w:t></w:r></w:p><w:p><w:r><w:t>[[b]] c</w:t></w:r></w:p>";
