@@ -325,6 +325,7 @@ void TrXMLReport::UpdateXMLTags()
         ProcInsertFiles();
         ProcIf(false, true, RepStr);
         RepStr = ProcBlock(RepStr);
+        PutFilledParts();
         ClearEmptyParPart(RepStr, FXMLFormat);
         if (JoinTouchingTables)
             JoinTables(RepStr, FXMLFormat);
@@ -360,12 +361,29 @@ void TrXMLReport::ProcInfoTags()
     }
 }
 
+namespace {
+
+// The mark standing for a filled part while the template's passes run: a
+// control character a document's XML cannot hold, so no text has it.
+QString FilledPartMark(size_t Index)
+{
+    return QLatin1Char('\x01') + QString::number(Index) + QLatin1Char('\x02');
+}
+
+}  // namespace
+
 void TrXMLReport::ProcInsertFiles()
+{
+    FilledParts.clear();
+    InsertFilesInto(RepStr);
+}
+
+void TrXMLReport::InsertFilesInto(QString& Text)
 {
     const QString folder = QFileInfo(ReportFile).absolutePath();
     for (const bool raw : {false, true}) {
         const QString name = raw ? QStringLiteral("insertxmlfile") : QStringLiteral("insertfile");
-        InsertTagged(RepStr, Tagged(name + QStringLiteral("(X)")), name, [&](const QString& tagText) {
+        InsertTagged(Text, Tagged(name + QStringLiteral("(X)")), name, [&](const QString& tagText) {
             const QString inside = XMLToStr(tagText);
             QString path = inside.trimmed();
             path.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -377,11 +395,30 @@ void TrXMLReport::ProcInsertFiles()
                 return StrToXML(FillText(reptxt::FileNotFound, inside.trimmed()), FXMLFormat);
             if (raw)
                 return QString::fromLatin1(f.readAll());
-            if (const QString text = InsertedFileText(path, found); found)
-                return ProcBlock(StrToXML(text, FXMLFormat));
-            return QString();
+            const QString text = InsertedFileText(path, found);
+            if (!found)
+                return QString();
+            // The file's own insert tags first, then its block: escaped as
+            // "&lt;&lt;", a value holding "<<" reads as a tag's delimiter, so
+            // the filled text is kept out of every later pass.
+            QString part = StrToXML(text, FXMLFormat);
+            NestedValue(name + QLatin1Char('(') + inside + QLatin1Char(')'), [&] {
+                InsertFilesInto(part);
+                return QString();
+            });
+            FilledParts.push_back(ProcBlock(part));
+            return FilledPartMark(FilledParts.size() - 1);
         });
     }
+}
+
+void TrXMLReport::PutFilledParts()
+{
+    // a file inserted into another is filled before it, so its part comes
+    // first and its mark stands in the later part: the last part goes first
+    for (size_t i = FilledParts.size(); i-- > 0;)
+        RepStr.replace(FilledPartMark(i), FilledParts[i]);
+    FilledParts.clear();
 }
 
 // ---- the tag loop ----------------------------------------------------------------

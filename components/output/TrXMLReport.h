@@ -155,6 +155,11 @@ private:
     void UpdateXMLTags();
     void ProcInfoTags();
     void ProcInsertFiles();
+    // Fills the insert tags of Text; an inserted file's text is filled at
+    // once and kept aside, a mark in its place (see FilledParts).
+    void InsertFilesInto(QString& Text);
+    // Puts the filled parts in place of their marks.
+    void PutFilledParts();
     QString ApplyScientific(const QString& EscapedValue) const;
     [[noreturn]] void RaiseErr(int Code, const QString& Text) const;
     void WriteWithRetry(const std::function<bool()>& Write, const QString& Target, bool PackageKind);
@@ -171,6 +176,9 @@ private:
 
     TXMLTemplateFormat FXMLFormat = tfXAutoDetect;
     QString RepStr;
+    // Inserted files' texts, filled with their values, while the template's
+    // own passes run: the data in them is never read as template text.
+    std::vector<QString> FilledParts;
     QString XMLFileName;
     QString RelItemStr;
     int PicCount = 0;

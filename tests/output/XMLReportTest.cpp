@@ -38,6 +38,12 @@ QByteArray Document(const QByteArray& Body)
            + "</w:body></w:document>";
 }
 
+bool WriteBytes(const QString& File, const QByteArray& Bytes)
+{
+    QFile f(File);
+    return f.open(QIODevice::WriteOnly) && f.write(Bytes) == Bytes.size();
+}
+
 std::unique_ptr<TClientDataSet> Names()
 {
     auto ds = std::make_unique<TClientDataSet>();
@@ -652,6 +658,34 @@ TEST_F(XMLReport, InsertedFilesEndWithALineBreak)
     EXPECT_FALSE(lineBreak.isEmpty());
     EXPECT_TRUE(doc.contains(QStringLiteral("kaksi") + lineBreak + QStringLiteral("][V\u00e4in\u00f6") + lineBreak + QStringLiteral("]")))
         << doc.toStdString();
+}
+
+// The values filled into an inserted file are data: a record holding
+// "<<insertfile(...)>>", "<<next(A)>>" or another field's tag prints that
+// text, embeds no file, moves no dataset and gives no other field; the
+// inserted file's own tags and the template's are filled as before.
+TEST_F(XMLReport, ValuesInAnInsertedFileAreNeverReadAsTemplateText)
+{
+    ASSERT_TRUE(WriteBytes(Dir.filePath(QStringLiteral("part.txt")), "Name: <<A.NAME>> (<<A.#>>) <<insertfile(inner.txt)>>"));
+    ASSERT_TRUE(WriteBytes(Dir.filePath(QStringLiteral("inner.txt")), "code <<A.CODE>>"));
+    ASSERT_TRUE(WriteBytes(Dir.filePath(QStringLiteral("secret.txt")), "SECRET"));
+    const QByteArray body = "<w:p><w:r><w:t>&lt;&lt;insertfile(part.txt)&gt;&gt;|&lt;&lt;A.#&gt;&gt;|&lt;&lt;A.NAME&gt;&gt;</w:t></w:r></w:p>";
+    WritePackage(Template, {{"[Content_Types].xml", ContentTypes}, {"word/document.xml", Document(body)}});
+    TClientDataSet d;
+    d.AddField(QStringLiteral("NAME"), ftString, 80);
+    d.AddField(QStringLiteral("CODE"), ftString, 20);
+    d.CreateDataSet();
+    const QString typed = QStringLiteral("<<insertfile(secret.txt)>> <<next(A)>> <<A.CODE>> <<insertxmlfile(secret.txt)>>");
+    d.AppendRecord({typed, QStringLiteral("C1")});
+    d.AppendRecord({QStringLiteral("Second"), QStringLiteral("C2")});
+    d.First();
+    Report.Execute({&d});
+    const QString doc = QString::fromUtf8(ReadPackage(Report.OutputFile).at("word/document.xml"));
+    const QString shown = QString(typed).replace(QLatin1String("<"), QLatin1String("&lt;")).replace(QLatin1String(">"), QLatin1String("&gt;"));
+    EXPECT_TRUE(doc.contains(QStringLiteral("Name: ") + shown + QStringLiteral(" (1) code C1"))) << doc.toStdString();
+    EXPECT_TRUE(doc.contains(QStringLiteral("|1|") + shown + QStringLiteral("</w:t>"))) << doc.toStdString();
+    EXPECT_FALSE(doc.contains(QStringLiteral("SECRET"))) << doc.toStdString();
+    EXPECT_FALSE(doc.contains(QStringLiteral("C2"))) << doc.toStdString();
 }
 
 TEST_F(XMLReport, TextFieldsCompareAsTextAgainstQuotedConstants)
