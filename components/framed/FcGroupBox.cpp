@@ -72,6 +72,11 @@ void TFcCustomGroupBox::SetChecked(bool Value)
         OnCheckBoxClick(this);
 }
 
+bool TFcCustomGroupBox::HoldsChildrenDisabled() const
+{
+    return TFcCustomPanel::HoldsChildrenDisabled() || (FShowCheckBox && FEnableControlsOnCheck && !FChecked);
+}
+
 void TFcCustomGroupBox::SetEnableControlsOnCheck(bool Value)
 {
     FEnableControlsOnCheck = Value;

@@ -43,6 +43,8 @@ protected:
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseLeave() override;
+    // An unchecked caption check box keeps the children disabled too.
+    bool HoldsChildrenDisabled() const override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyUp(Word& Key, TShiftState Shift) override;
     TRect MeasureCaptionRect(TCanvas* C);

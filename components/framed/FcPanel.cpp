@@ -230,19 +230,33 @@ void TFcCustomPanel::EnabledChanged()
 void TFcCustomPanel::EnableChildControls(bool Enable)
 {
     if (!Enable) {
-        FEnabledList.clear();
-        for (int i = 0; i < ControlCount(); ++i)
-            FEnabledList.emplace_back(Controls(i), Controls(i)->Enabled());
+        // Taken only as the children are first disabled: a second disabling
+        // would record them all as disabled and none would come back. A child
+        // added since is recorded as it is now.
+        if (!FChildrenDisabled)
+            FEnabledList.clear();
+        FChildrenDisabled = true;
+        for (int i = 0; i < ControlCount(); ++i) {
+            TControl* c = Controls(i);
+            if (std::none_of(FEnabledList.begin(), FEnabledList.end(), [c](const auto& e) { return e.first == c; }))
+                FEnabledList.emplace_back(c, c->Enabled());
+        }
         for (int i = 0; i < ControlCount(); ++i)
             Controls(i)->SetEnabled(false);
         return;
     }
+    // Restored once, when nothing keeps the children disabled any longer;
+    // children the caller disabled meanwhile are not enabled behind its back.
+    if (!FChildrenDisabled || HoldsChildrenDisabled())
+        return;
+    FChildrenDisabled = false;
     for (int i = 0; i < ControlCount(); ++i) {
         TControl* c = Controls(i);
         auto it = std::find_if(FEnabledList.begin(), FEnabledList.end(), [c](const auto& e) { return e.first == c; });
         if (it == FEnabledList.end() || it->second)
             c->SetEnabled(true);
     }
+    FEnabledList.clear();
 }
 
 void TFcCustomPanel::ColorChanged()

@@ -118,6 +118,9 @@ protected:
     void Resize() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     virtual void DrawCaption(TRect R);
+    // Whether something still keeps the children disabled: the panel itself
+    // while it is disabled; descendants add their own reasons.
+    virtual bool HoldsChildrenDisabled() const { return !Enabled(); }
     virtual void DrawGrid(const TRect& R);
     // The panel's own frames, band and colours, as its painting draws them.
     TFcBorderSet FrameSet() const;
@@ -150,8 +153,10 @@ protected:
     int FTextMargin = 0;
     int FTextMarginVertical = 0;
     bool FWordWrap = true;
-    // per child: enabled when the panel was disabled
+    // per child: enabled when the children were first disabled
     std::vector<std::pair<TControl*, bool>> FEnabledList;
+    // the children are disabled and FEnabledList holds their earlier state
+    bool FChildrenDisabled = false;
     bool FDockSite = false;
     std::unique_ptr<TFcPanelDockManager> FDockManager;
     TFcFrameController* FFrameController = nullptr;

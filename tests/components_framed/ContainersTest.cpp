@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -229,6 +230,83 @@ TEST(GroupBoxTest, TopLineCaptionAndClientArea)
 }
 
 // Without visual styles the caption's check box is the classic sunken box.
+// A group box's children come back as they were before the box or the box
+// as a whole first disabled them, however often both disable them on the way:
+// a second disabling must not take the already disabled children as their
+// own state. The second child was disabled by the caller and stays so.
+TEST(GroupBoxTest, ChildrenComeBackAfterRepeatedDisabling)
+{
+    const struct {
+        const char* name;
+        bool startChecked;
+        std::function<void(TFcCustomGroupBox*)> steps;
+    } cases[] = {
+        {"unchecked twice, then checked", true,
+         [](TFcCustomGroupBox* b) {
+             b->SetChecked(false);
+             b->SetChecked(false);
+             b->SetChecked(true);
+         }},
+        {"disabled, unchecked, enabled, checked", true,
+         [](TFcCustomGroupBox* b) {
+             b->SetEnabled(false);
+             b->SetChecked(false);
+             b->SetEnabled(true);
+             b->SetChecked(true);
+         }},
+        {"unchecked box disabled and enabled, then checked", false,
+         [](TFcCustomGroupBox* b) {
+             b->SetEnabled(false);
+             b->SetEnabled(true);
+             b->SetChecked(true);
+         }},
+        {"unchecked, disabled, checked, enabled", true,
+         [](TFcCustomGroupBox* b) {
+             b->SetChecked(false);
+             b->SetEnabled(false);
+             b->SetChecked(true);
+             b->SetEnabled(true);
+         }},
+    };
+    for (const auto& c : cases) {
+        auto form = std::make_unique<TForm>(nullptr);
+        auto* box = PlaceTopLineBox(form.get());
+        TButton* kids[3];
+        for (auto*& k : kids) {
+            k = new TButton(form.get());
+            k->SetParent(box);
+        }
+        kids[1]->SetEnabled(false);
+        box->SetChecked(c.startChecked);
+        box->SetShowCheckBox(true);
+        c.steps(box);
+        EXPECT_TRUE(box->Checked()) << c.name;
+        EXPECT_TRUE(kids[0]->Enabled()) << c.name;
+        EXPECT_FALSE(kids[1]->Enabled()) << c.name << ": disabled by the caller";
+        EXPECT_TRUE(kids[2]->Enabled()) << c.name;
+    }
+}
+
+// While the box is unchecked, enabling it as a whole leaves its children
+// disabled; while it is disabled, checking it does.
+TEST(GroupBoxTest, ChildrenStayDisabledWhileEitherHoldsThem)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    auto* box = PlaceTopLineBox(form.get());
+    auto* kid = new TButton(form.get());
+    kid->SetParent(box);
+    box->SetShowCheckBox(true);
+    box->SetChecked(false);
+    box->SetEnabled(false);
+    box->SetEnabled(true);
+    EXPECT_FALSE(kid->Enabled()) << "the box is still unchecked";
+    box->SetEnabled(false);
+    box->SetChecked(true);
+    EXPECT_FALSE(kid->Enabled()) << "the box is still disabled";
+    box->SetEnabled(true);
+    EXPECT_TRUE(kid->Enabled());
+}
+
 TEST(GroupBoxTest, CaptionCheckBoxIsClassicWithStylesOff)
 {
     const bool themes = ThemeServicesEnabled();

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -96,6 +97,20 @@ void DragHorizontalThumb(TControl* List, int Dx)
     QApplication::processEvents();
 }
 
+// A group box captioned "Tulostus" with a caption check box and an edit inside.
+std::pair<TFcCustomGroupBox*, TEdit*> PlaceCaptionCheckBox(ShownForm& F)
+{
+    auto* box = new TFcCustomGroupBox(F.form.get());
+    box->SetParent(F.form.get());
+    box->SetBounds(10, 10, 200, 120);
+    box->SetCaption(QStringLiteral("Tulostus"));
+    box->SetShowCheckBox(true);
+    auto* child = new TEdit(F.form.get());
+    child->SetParent(box);
+    child->SetBounds(10, 40, 100, 22);
+    return {box, child};
+}
+
 }  // namespace
 
 // Clicks on the keypad: 1 2 + 3 = shows 15, = again repeats the addition; a
@@ -154,14 +169,7 @@ TEST(GesturesTest, CalculatorKeysTyped)
 TEST(GesturesTest, GroupBoxCaptionCheckBoxByMouseAndSpace)
 {
     ShownForm f;
-    auto* box = new TFcCustomGroupBox(f.form.get());
-    box->SetParent(f.form.get());
-    box->SetBounds(10, 10, 200, 120);
-    box->SetCaption(QStringLiteral("Tulostus"));
-    box->SetShowCheckBox(true);
-    auto* child = new TEdit(f.form.get());
-    child->SetParent(box);
-    child->SetBounds(10, 40, 100, 22);
+    auto [box, child] = PlaceCaptionCheckBox(f);
     int clicks = 0;
     box->OnCheckBoxClick = [&clicks](TComponent*) { ++clicks; };
     f.Show();
@@ -184,6 +192,26 @@ TEST(GesturesTest, GroupBoxCaptionCheckBoxByMouseAndSpace)
     EXPECT_TRUE(box->Checked());
     EXPECT_TRUE(child->Enabled());
     EXPECT_EQ(clicks, 2);
+}
+
+// A window greys an unchecked group box while it works and enables it again;
+// the operator's click on the caption then checks the box and brings its
+// children back.
+TEST(GesturesTest, GroupBoxCheckedByClickAfterTheBoxWasGreyed)
+{
+    ShownForm f;
+    auto [box, child] = PlaceCaptionCheckBox(f);
+    f.Show();
+    const QPoint onCaption = Middle(box->CaptionRect());
+    realinput::Click(box, onCaption);
+    ASSERT_FALSE(box->Checked());
+    box->SetEnabled(false);
+    box->SetEnabled(true);
+    EXPECT_FALSE(child->Enabled());
+
+    realinput::Click(box, onCaption);
+    EXPECT_TRUE(box->Checked());
+    EXPECT_TRUE(child->Enabled());
 }
 
 // An edit whose exit handler keeps the focus: a click on the caption then
