@@ -31,15 +31,16 @@ bool IsNavigationKey(Word Key)
 
 bool TrStringGridEd::CanEditShow() const
 {
-    // The first request after loading is granted once, so that the editor
-    // gets made and prepared (its owner told "EditorCreated") whatever cell
-    // is current; every later request is checked.
-    if (FEditorFirstRequest) {
+    auto* self = const_cast<TrStringGridEd*>(this);
+    bool r = TStringGrid::CanEditShow();
+    // The first request after loading that the grid's options allow is
+    // granted once, so that the editor gets made and prepared (its owner told
+    // "EditorCreated") whatever the current cell allows; every later request
+    // is checked. A grid with editing off or whole-row selection gets none.
+    if (r && FEditorFirstRequest) {
         FEditorFirstRequest = false;
         return true;
     }
-    auto* self = const_cast<TrStringGridEd*>(this);
-    bool r = TStringGrid::CanEditShow();
     TrStringGridEdColumn* c = self->ColumnOf(Col());
     if (r && c) {
         const TrStringGridEdEditStyle s = self->GetEditStyleEx(Col(), Row());

@@ -202,9 +202,31 @@ TEST_F(StringGridTest, ARefusedEditorIsHiddenOnTheNextKey)
 
 // Right after loading, the first request for the editor is granted once, so
 // that the editor is made (and its owner told) also on a cell that may not be
-// edited; every later request is checked: F2 there opens no editor.
+// edited; every later request is checked: F2 there opens no editor. A grid
+// whose options allow no editing at all shows none.
 TEST_F(StringGridTest, TheFirstEditorRequestAfterLoadingIsGrantedOnce)
 {
+    // A window of its own whose loading ends after Set has set the grid up;
+    // shown, focused on cell 1,1.
+    struct LoadedGrid {
+        TForm form{nullptr};
+        TrStringGridEd* g = new TrStringGridEd(&form);
+        explicit LoadedGrid(TGridOptions Options, const std::function<void(TrStringGridEd*)>& Set)
+        {
+            form.SetBounds(0, 0, 600, 300);
+            g->SetParent(&form);
+            g->SetBounds(0, 0, 580, 280);
+            g->SetColCount(3);
+            g->SetRowCount(4);
+            g->SetOptions((g->Options() & ~(goEditing | goRowSelect)) | Options);
+            Set(g);
+            form.EndLoading();
+            form.Show();
+            g->SetFocus();
+            g->FocusCell(1, 1, true);
+        }
+        ~LoadedGrid() { form.Hide(); }
+    };
     struct Refusal {
         const char* name;
         std::function<void(TrStringGridEd*)> set;
@@ -218,42 +240,32 @@ TEST_F(StringGridTest, TheFirstEditorRequestAfterLoadingIsGrantedOnce)
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.name);
-        TForm loaded(nullptr);
-        loaded.SetBounds(0, 0, 600, 300);
-        auto* g = new TrStringGridEd(&loaded);
-        g->SetParent(&loaded);
-        g->SetBounds(0, 0, 580, 280);
-        g->SetColCount(3);
-        g->SetRowCount(4);
-        g->SetOptions(g->Options() | goEditing);
-        refusal.set(g);
         QStringList events;
-        g->OnEditorEvent = [&](TrStringGridEdInplaceEdit*, int, const QString& Name, int) { events << Name; };
-        loaded.EndLoading();
-        loaded.Show();
-        g->SetFocus();
-        g->FocusCell(1, 1, true);
-
-        SendKey(g->Widget(), Qt::Key_F2);
-        EXPECT_TRUE(g->EditorMode());
+        LoadedGrid l(goEditing, [&](TrStringGridEd* G) {
+            refusal.set(G);
+            G->OnEditorEvent = [&](TrStringGridEdInplaceEdit*, int, const QString& Name, int) { events << Name; };
+        });
+        SendKey(l.g->Widget(), Qt::Key_F2);
+        EXPECT_TRUE(l.g->EditorMode());
         EXPECT_EQ(events, QStringList{QStringLiteral("EditorCreated")});
-        EXPECT_FALSE(g->CanEditShow()) << "granted once only";
-        SendKey(g->Widget(), Qt::Key_F2);
-        EXPECT_FALSE(g->EditorMode());
+        EXPECT_FALSE(l.g->CanEditShow()) << "granted once only";
+        SendKey(l.g->Widget(), Qt::Key_F2);
+        EXPECT_FALSE(l.g->EditorMode());
         EXPECT_EQ(events.size(), 1);
-        loaded.Hide();
+    }
+    // A grid with editing off or whole-row selection (a dialog's list) shows
+    // no editor, also on the first request.
+    for (const TGridOptions options : {TGridOptions(0), goRowSelect, goEditing | goRowSelect}) {
+        LoadedGrid l(options, [](TrStringGridEd*) {});
+        SendKey(l.g->Widget(), Qt::Key_F2);
+        EXPECT_FALSE(l.g->EditorMode()) << options;
+        SendKey(l.g->Widget(), Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_FALSE(l.g->EditorMode()) << options;
     }
     // Calling code asking first gets the one granted answer itself.
-    TForm loaded(nullptr);
-    auto* g = new TrStringGridEd(&loaded);
-    g->SetColCount(3);
-    g->SetRowCount(4);
-    g->SetOptions(g->Options() | goEditing);
-    g->Columns()->Items(1)->ReadOnly = true;
-    loaded.EndLoading();
-    g->FocusCell(1, 1, true);
-    EXPECT_TRUE(g->CanEditShow());
-    EXPECT_FALSE(g->CanEditShow());
+    LoadedGrid l(goEditing, [](TrStringGridEd* G) { G->Columns()->Items(1)->ReadOnly = true; });
+    EXPECT_TRUE(l.g->CanEditShow());
+    EXPECT_FALSE(l.g->CanEditShow());
 }
 
 TEST_F(StringGridTest, DateCellShortcutKeys)
