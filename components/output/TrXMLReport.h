@@ -170,6 +170,7 @@ private:
     // Pictures. The markup of the picture a tag's value was made into last,
     // the one value that goes into the part unescaped.
     QString FPlacedPicture;
+    static TSeekInfo SeekOf(int Action, const QString& OldText, bool WholeWord, const QString& SeekFrom, const QString& SeekTo);
     QString CreateFormatPicture(TField* Field, const QString& Options, const TBitmap* Bitmap, const QString& FileName);
     QString AddImageFile(const TBitmap& Picture, int Kind);
     void UpdateRelFile();

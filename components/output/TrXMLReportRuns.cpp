@@ -227,12 +227,19 @@ void TrXMLReport::CheckInlineFormat(QString& Part) const
     }
 }
 
+// The texts sought stand in the part escaped and in its encoding: a letter
+// beyond ASCII or an "&" is found only in that form.
+TSeekInfo TrXMLReport::SeekOf(int Action, const QString& OldText, bool WholeWord, const QString& SeekFrom, const QString& SeekTo)
+{
+    return TSeekInfo::Of(Action, StrToXML(OldText, tfDOCX), WholeWord, StrToXML(SeekFrom, tfDOCX), StrToXML(SeekTo, tfDOCX));
+}
+
 void TrXMLReport::FormatText(QString& Part, const QString& TextToFormat, unsigned FormatTypes, bool WholeWordOnly,
                              const QString& SeekFrom, const QString& SeekTo)
 {
     if (FXMLFormat != tfDOCX)
         return;
-    SeekInfo = TSeekInfo::Of(1, TextToFormat, WholeWordOnly, SeekFrom, SeekTo);
+    SeekInfo = SeekOf(1, TextToFormat, WholeWordOnly, SeekFrom, SeekTo);
     if (FormatTypes & xfrmBold)
         SeekInfo.SetFrmStart += QStringLiteral("<w:b/>");
     if (FormatTypes & xfrmItalic)
@@ -247,9 +254,10 @@ void TrXMLReport::ReplaceText(QString& Part, const QString& OldText, const QStri
 {
     if (FXMLFormat != tfDOCX)
         return;
-    SeekInfo = TSeekInfo::Of(2, OldText, WholeWordOnly, SeekFrom, SeekTo);
+    SeekInfo = SeekOf(2, OldText, WholeWordOnly, SeekFrom, SeekTo);
+    // the new text goes in as text of the part; its script marks become runs
     SeekInfo.NewText = ApplyScriptMarks(
-        NewText,
+        StrToXML(NewText, tfDOCX),
         QStringLiteral("</w:t></w:r><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:t xml:space=\"preserve\">"),
         QStringLiteral("</w:t></w:r><w:r><w:rPr><w:vertAlign w:val=\"subscript\"/></w:rPr><w:t xml:space=\"preserve\">"),
         PlainBreak);

@@ -920,7 +920,8 @@ namespace {
 // the superscript.
 TEST_F(XMLReport, RunEventsFormatAndReplaceThePartInHand)
 {
-    const QByteArray body = "<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Arial\"/></w:rPr><w:t>Total 5 m2</w:t></w:r></w:p>";
+    const QByteArray body = "<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Arial\"/></w:rPr><w:t>Total 5 m2</w:t></w:r></w:p>"
+                            "<w:p><w:r><w:t>Jyväskylä &amp; Co</w:t></w:r></w:p>";
     WritePackage(Template,
                  {{"[Content_Types].xml",
                    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
@@ -942,9 +943,15 @@ TEST_F(XMLReport, RunEventsFormatAndReplaceThePartInHand)
     Report.OnModifyBeforeSave = [&](TComponent*, const QString&, QString&) {
         Report.FormatText(QStringLiteral("total"), xfrmBold, true);
         Report.ReplaceText(QStringLiteral("m2"), QStringLiteral("m\\^2\\="), false);
+        // texts beyond ASCII and with "&" are found and written as the document holds text
+        Report.ReplaceText(QStringLiteral("Jyväskylä & Co"), QStringLiteral("Hämeenlinna & <Seura> €"), false);
     };
     Report.Execute({a.get()});
-    const QString doc = QString::fromUtf8(ReadPackage(Report.OutputFile).at("word/document.xml"));
+    const QByteArray bytes = ReadPackage(Report.OutputFile).at("word/document.xml");
+    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString doc = strict.decode(bytes);
+    EXPECT_FALSE(strict.hasError()) << bytes.toStdString();
+    EXPECT_TRUE(doc.contains(QStringLiteral("<w:t>Hämeenlinna &amp; &lt;Seura&gt; €</w:t>"))) << doc.toStdString();
     EXPECT_TRUE(doc.contains(QStringLiteral("<w:rPr><w:rFonts w:ascii=\"Arial\"/><w:b/></w:rPr><w:t xml:space=\"preserve\">Total")))
         << doc.toStdString();
     EXPECT_TRUE(doc.contains(QStringLiteral("<w:vertAlign w:val=\"superscript\"/></w:rPr><w:t xml:space=\"preserve\">2")))
