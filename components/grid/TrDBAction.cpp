@@ -701,13 +701,8 @@ void TrDBAction::ExecuteCopyAction(TAction* A, TrDBGrid* g)
 
 TToolBar* TrDBAction::CreateToolBar(TWinControl* Parent)
 {
-    auto* bar = new TrDBActionBar(Parent);
-    bar->SetName(QStringLiteral("TrDBToolBar"));
+    auto* bar = new TrDBToolBar(Parent);
     bar->SetParent(Parent);
-    bar->SetAlign(alTop);
-    bar->Gradient = true;
-    bar->SetShowHint(true);
-    bar->SetTransparent(true);
     bar->Images = ImgEna;
     bar->DisabledImages = ImgDis;
     auto button = [bar, this](TAction* A, TPopupMenu* DropDown) {
@@ -740,14 +735,8 @@ TToolBar* TrDBAction::CreateToolBar(TWinControl* Parent)
 
 TToolBar* TrDBAction::CreateEditBar(TWinControl* Parent)
 {
-    auto* bar = new TrDBActionBar(Parent);
-    bar->SetName(QStringLiteral("TrDBEditBar"));
+    auto* bar = new TrDBEditBar(Parent);
     bar->SetParent(Parent);
-    bar->SetAlign(alBottom);
-    bar->SetShowCaptions(true);
-    bar->SetButtonWidth(75);
-    bar->SetButtonHeight(36);
-    bar->EdgeBorders = true;
     bar->Images = ImgEna;
     bar->DisabledImages = ImgDis;
     // The separator after duplicate ends the first row: delete, save, save

@@ -100,10 +100,10 @@ public:
     bool CheckEditState(bool ShowDialog);
     void CheckShortcut(Word& Key, TShiftState Shift);
     void AddDBToolMenu(TMenuItem* M);
-    // A tool bar of the module's actions (find, sort, filter, columns,
+    // A `TrDBToolBar` of the module's actions (find, sort, filter, columns,
     // properties, copy, export, print, refresh) placed on Parent.
     TToolBar* CreateToolBar(TWinControl* Parent);
-    // The edit bar: edit, add, duplicate, delete, save, save and new, cancel, close.
+    // A `TrDBEditBar`: edit, add, duplicate, delete, save, save and new, cancel, close.
     TToolBar* CreateEditBar(TWinControl* Parent);
 
     // Moves the bindings of every control inside C (actions by their place in

@@ -6,6 +6,25 @@
 
 TrDBActionBar::TrDBActionBar(TComponent* AOwner) : TToolBar(AOwner) {}
 
+TrDBToolBar::TrDBToolBar(TComponent* AOwner) : TrDBActionBar(AOwner)
+{
+    SetName(QStringLiteral("TrDBToolBar"));
+    SetAlign(alTop);
+    Gradient = true;
+    SetShowHint(true);
+    SetTransparent(true);
+}
+
+TrDBEditBar::TrDBEditBar(TComponent* AOwner) : TrDBActionBar(AOwner)
+{
+    SetName(QStringLiteral("TrDBEditBar"));
+    SetAlign(alBottom);
+    SetShowCaptions(true);
+    SetButtonWidth(75);
+    SetButtonHeight(36);
+    EdgeBorders = true;
+}
+
 void TrDBActionBar::SetWrap(TToolButton* Button, bool Wrap)
 {
     if (Wrap)

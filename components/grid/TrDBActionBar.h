@@ -31,3 +31,17 @@ private:
     int FRows = 1;
     bool FSizing = false;
 };
+
+// The module's tool bar over a grid: at the top of its window, white to
+// silver, hints shown, transparent; `TrDBAction::CreateToolBar` fills it.
+class TrDBToolBar : public TrDBActionBar {
+public:
+    explicit TrDBToolBar(TComponent* AOwner);
+};
+
+// The module's edit bar under an editor: at the bottom, buttons 75 x 36 with
+// captions, a border all round; `TrDBAction::CreateEditBar` fills it.
+class TrDBEditBar : public TrDBActionBar {
+public:
+    explicit TrDBEditBar(TComponent* AOwner);
+};

@@ -4,6 +4,7 @@
 
 #include "components/grid/TPropSaveFile.h"
 #include "components/grid/TrDBAction.h"
+#include "components/grid/TrDBActionBar.h"
 #include "components/base/ParioCompGlobalCfg.h"
 #include "components/grid/rDBGrid.h"
 #include "platform/database/DataSource.h"
@@ -370,6 +371,10 @@ TEST_F(GridActions, BarsAndTheirBindingsMoveToAnotherModule)
     panel->SetBounds(0, 0, 700, 300);
     TToolBar* tools = actions->CreateToolBar(panel);
     TToolBar* edit = actions->CreateEditBar(form.get());
+    EXPECT_NE(dynamic_cast<TrDBToolBar*>(tools), nullptr);
+    EXPECT_NE(dynamic_cast<TrDBEditBar*>(edit), nullptr);
+    EXPECT_EQ(tools->Align(), alTop);
+    EXPECT_EQ(edit->Align(), alBottom);
     // The edit bar: two rows of 36-pixel buttons, the second starting with delete.
     TToolButton* del = nullptr;
     TToolButton* beforeDel = nullptr;
