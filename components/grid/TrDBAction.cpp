@@ -79,10 +79,10 @@ public:
     explicit TrDBActionLink(TrDBAction* Owner) : FOwner(Owner) {}
 
 protected:
-    void ActiveChanged() override { FOwner->RefreshAction(); }
-    void EditingChanged() override { FOwner->RefreshAction(); }
+    void ActiveChanged() override { FOwner->RefreshFromDataLink(); }
+    void EditingChanged() override { FOwner->RefreshFromDataLink(); }
     // Opened, refreshed, inserted into or deleted from: emptiness may change.
-    void DataSetChanged() override { FOwner->RefreshAction(); }
+    void DataSetChanged() override { FOwner->RefreshFromDataLink(); }
     // A move to another record changes nothing the actions depend on.
     void DataSetScrolled(int) override {}
 
@@ -373,6 +373,19 @@ void TrDBAction::OnSetDefaultGridColumns(TComponent*)
         OnRunOtherAction(accDefaultGrid, FGrid);
 }
 
+void TrDBAction::RefreshFromDataLink()
+{
+    const bool was = FFromDataLink;
+    FFromDataLink = true;
+    try {
+        RefreshAction();
+    } catch (...) {
+        FFromDataLink = was;
+        throw;
+    }
+    FFromDataLink = was;
+}
+
 void TrDBAction::SetActiveGrid(TrDBGrid* Grid)
 {
     if (Grid)
@@ -461,7 +474,7 @@ void TrDBAction::RefreshAction()
     TDataSet* ds = FGrid && FGrid->DataSource() ? FGrid->DataSource()->DataSet() : nullptr;
     if (ds) {
         try {
-            if (!aceAdd->Visible() && ds->State() == dsInsert)
+            if (!aceAdd->Visible() && ds->State() == dsInsert && !FFromDataLink)
                 ds->Cancel();
             accWidthAuto->SetChecked(FGrid->ColumnWidth() == cwAutoWidth);
             accWidthSame->SetChecked(FGrid->ColumnWidth() == cwSameWidth);

@@ -152,6 +152,12 @@ private:
     // Follows the active grid's dataset, so that opening, closing, editing or
     // emptying it changes what may run at once, not only at the timer's tick.
     std::unique_ptr<TrDBActionLink> FLink;
+    friend class TrDBActionLink;
+    // A refresh the link asks for from inside a dataset call (an insert among
+    // them) leaves the dataset's state alone: a new record on a grid whose
+    // "New" is hidden is cancelled at the next pass, after the caller's steps.
+    void RefreshFromDataLink();
+    bool FFromDataLink = false;
     int URights = 9;
     int URightsEdit = 9;
     int FFlags = 255;

@@ -409,6 +409,24 @@ TEST_F(GridActions, BarsAndTheirBindingsMoveToAnotherModule)
     EXPECT_EQ(del->Action(), other.aceDelete);
 }
 
+// A grid whose "New" is hidden (Tag bit 1024) keeps no new record past the
+// module's next pass; calling code that inserts one still fills it (its own
+// defaults on the new record included) before that pass cancels it.
+TEST_F(GridActions, AnInsertOnAGridWithoutNewIsCancelledAtTheNextPass)
+{
+    grid->Tag = 1024;
+    actions->SetActiveGrid(grid);
+    ASSERT_FALSE(actions->aceAdd->Visible());
+    data->OnNewRecord = [](TDataSet* D) { D->FieldByName(QStringLiteral("CLUB"))->SetAsString(QStringLiteral("Uusi")); };
+    data->Insert();
+    EXPECT_EQ(data->State(), dsInsert) << "the insert itself goes through";
+    EXPECT_EQ(data->FieldByName(QStringLiteral("CLUB"))->AsString(), QStringLiteral("Uusi"));
+    EXPECT_NO_THROW(data->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Koodi")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return data->State() == dsBrowse; }, 5000)) << "the next pass cancels it";
+    EXPECT_EQ(data->RecordCount(), 5);
+    actions->SetActiveGrid(nullptr);
+}
+
 TEST_F(GridActions, BrowseHandlerRunsTheTriggersOwnClick)
 {
     TComponent* sender = nullptr;
