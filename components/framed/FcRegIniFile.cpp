@@ -161,10 +161,11 @@ void TFcRegIniFile::Written()
 
 void TFcRegIniFile::WriteOut()
 {
-    FIni->UpdateFile();
-    // an INI file in another encoding than the default is written again in it
+    // an INI file in another encoding than the default is written in it
     if (FIniIsFile && FFileEncoding != feDefault)
-        SaveTextFile(FIni->FileName(), LoadTextFile(FIni->FileName()), TextFileEncoding(FFileEncoding));
+        FIni->UpdateFile(TextFileEncoding(FFileEncoding));
+    else
+        FIni->UpdateFile();
 }
 
 void TFcRegIniFile::UpdateIniFile()

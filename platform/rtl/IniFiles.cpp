@@ -229,6 +229,11 @@ QByteArray EncodeIniText(const QString& Text, bool SingleByte)
 
 void WriteIniText(const QString& FileName, const QString& Text, bool SingleByte)
 {
+    WriteIniBytes(FileName, EncodeIniText(Text, SingleByte));
+}
+
+void WriteIniBytes(const QString& FileName, const QByteArray& bytes)
+{
     // A file made read-only keeps what it holds. The mark is looked at here:
     // the new text goes to a fresh file renamed over the old one, and for
     // root nothing else would stop that.
@@ -236,7 +241,6 @@ void WriteIniText(const QString& FileName, const QString& Text, bool SingleByte)
         throw EIniFileException(QStringLiteral("Unable to write to %1 (the file is read-only)").arg(FileName));
     QSaveFile f(FileName);
     f.setDirectWriteFallback(true);
-    const QByteArray bytes = EncodeIniText(Text, SingleByte);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw EIniFileException(QStringLiteral("Unable to write to %1 (%2)").arg(FileName, f.errorString()));
 }
@@ -344,13 +348,28 @@ void TMemIniFile::DeleteKey(const QString& Section, const QString& Ident)
     FContent.DeleteKey(Section, Ident);
 }
 
-void TMemIniFile::UpdateFile()
+void TMemIniFile::CheckWritable() const
 {
     // Writing back what we could not read would replace the user's settings
     // with only the keys written since.
     if (!FReadError.isEmpty())
         throw EIniFileException(FReadError + QStringLiteral("; not written over"));
+}
+
+void TMemIniFile::UpdateFile()
+{
+    CheckWritable();
     WriteIniText(FFileName, FContent.Serialize(), FSingleByte);
+    FContent.Modified = false;
+}
+
+void TMemIniFile::UpdateFile(TTextFileEncoding Encoding)
+{
+    CheckWritable();
+    // Encoded once from the text held: read back, the old file's bytes could
+    // be taken for another encoding and change the values.
+    WriteIniBytes(FFileName, EncodeTextBytes(FContent.Serialize(), Encoding));
+    FSingleByte = Encoding == TTextFileEncoding::Windows1252;
     FContent.Modified = false;
 }
 

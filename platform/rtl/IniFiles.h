@@ -9,6 +9,7 @@
 // file again on every call and writes it back at once, so nothing is cached.
 
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/TextFileEncoding.h"
 
 #include <QString>
 #include <QStringList>
@@ -88,6 +89,9 @@ public:
     // Writes the file when anything changed; raises EIniFileException on failure
     // and when the file exists but could not be read.
     void UpdateFile() override;
+    // The same, the whole file written in the given encoding (and kept in it
+    // by later writes).
+    void UpdateFile(TTextFileEncoding Encoding);
     // Why an existing file could not be read (its settings then read as
     // defaults); empty when it was read or does not exist.
     const QString& ReadError() const { return FReadError; }
@@ -96,6 +100,7 @@ public:
 
 private:
     void Load();
+    void CheckWritable() const;
     TIniContent FContent;
     QString FReadError;
     bool FSingleByte = false;
@@ -128,3 +133,5 @@ QString IniFileReadError(const QString& FileName);
 // A read-only file (FileIsReadOnly) is refused before anything is written.
 // A single-byte file stays single-byte (UTF-8 only when a character needs it).
 void WriteIniText(const QString& FileName, const QString& Text, bool SingleByte = false);
+// The same with the text already encoded.
+void WriteIniBytes(const QString& FileName, const QByteArray& Bytes);

@@ -296,6 +296,33 @@ TEST(RegIniFileTest, TheFileIsWrittenInTheChosenEncoding)
     }
 }
 
+// An old single-byte file turned to UTF-8 or UTF-16 by a write: the text is
+// converted once, so a value whose single-byte form looks like UTF-8 ("Ã¤" is
+// C3 A4) is not read back as another text ("ä").
+TEST(RegIniFileTest, ASingleByteFileTurnedToAnotherEncodingKeepsItsText)
+{
+    const QString value = QStringLiteral("\u00C3\u00A4");
+    for (TFcIniFileEncoding encoding : {feUTF8, feUnicode}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("asetukset.ini"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[Ajanotto]\nNimi=J\xE4ms\xE4\n");
+        }
+        {
+            TFcRegIniFile ini(nullptr);
+            ini.SetPath(path);
+            ini.SetFileEncoding(encoding);
+            ini.WriteString(QStringLiteral("Ajanotto"), QStringLiteral("Nimi"), value);
+            EXPECT_EQ(ini.ReadString(QStringLiteral("Ajanotto"), QStringLiteral("Nimi"), QString()), value);
+        }
+        TFcRegIniFile again(nullptr);
+        again.SetPath(path);
+        EXPECT_EQ(again.ReadString(QStringLiteral("Ajanotto"), QStringLiteral("Nimi"), QString()), value) << int(encoding);
+    }
+}
+
 TEST(IntegerListTest, AnIndexOutsideTheListIsTheListError)
 {
     TFcIntegerList list;
