@@ -11,6 +11,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "tests/support/PlainUser.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -320,6 +321,42 @@ TEST(RegIniFileTest, ASingleByteFileTurnedToAnotherEncodingKeepsItsText)
         TFcRegIniFile again(nullptr);
         again.SetPath(path);
         EXPECT_EQ(again.ReadString(QStringLiteral("Ajanotto"), QStringLiteral("Nimi"), QString()), value) << int(encoding);
+    }
+}
+
+// A settings file the user may write in a folder the user may not (beside the
+// program): a write in UTF-8 or UTF-16 stores the value in that encoding and
+// raises nothing.
+TEST(RegIniFileTest, AnEncodedWriteNeedsNoWritableFolder)
+{
+    struct Case {
+        TFcIniFileEncoding encoding;
+        QByteArray start;
+    } cases[] = {{feUTF8, "\xEF\xBB\xBF[Ajanotto]"}, {feUnicode, QByteArray("\xFF\xFE[\0A\0", 6)}};
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("asetukset.ini"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[Ajanotto]\nNimi=Vanha\n");
+        }
+        {
+            TPlainUser user(dir.path());
+            ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            TFcRegIniFile ini(nullptr);
+            ini.SetPath(path);
+            ini.SetFileEncoding(c.encoding);
+            EXPECT_NO_THROW(ini.WriteString(QStringLiteral("Ajanotto"), QStringLiteral("Nimi"), QStringLiteral("Uusi")))
+                << int(c.encoding);
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().startsWith(c.start)) << int(c.encoding);
+        TFcRegIniFile again(nullptr);
+        again.SetPath(path);
+        EXPECT_EQ(again.ReadString(QStringLiteral("Ajanotto"), QStringLiteral("Nimi"), QString()), QStringLiteral("Uusi"));
     }
 }
 
