@@ -179,6 +179,7 @@ int TrDBLookupComboBox::GetMaxItemWidth() { return PopupList()->GetMaxItemWidth(
 void TrDBLookupComboBox::RefillValues()
 {
     FldValArr.clear();
+    FFilledKey = FKeyValue;
     TDataSet* d = ListDataSet();
     const QStringList names = ListFieldNames();
     // The values are read in place, without moving the list: painting must
@@ -212,7 +213,12 @@ void TrDBLookupComboBox::Paint()
         const bool selectedLook = Focused() && !ListVisible();
         const TRect r = rtl ? Rect(1 + ButtonWidth, 1, ClientWidth(), ClientHeight() - 1)
                             : Rect(1, 1, ClientWidth() - ButtonWidth - 1, ClientHeight() - 1);
-        if (!ListVisible())
+        // While the list is open its search and filter move and narrow the
+        // list dataset, so the values shown stay as they were; but a key
+        // changed meanwhile (a window loading another record as it opens
+        // the list) is shown, or the box would show a value the field no
+        // longer holds.
+        if (!ListVisible() || FFilledKey != FKeyValue)
             RefillValues();
         c->Font()->Assign(*Font());
         TColor bk = Color();

@@ -13,6 +13,9 @@
 #include "platform/ui/DBCtrls.h"
 
 #include <QStringList>
+#include <QVariant>
+
+#include <optional>
 
 class THintWindow;
 class TTimer;
@@ -94,6 +97,8 @@ private:
     TDataSet* ListDataSet() const { return FListSource ? FListSource->DataSet() : nullptr; }
     void FilterOff();
     QStringList FldValArr;
+    // The key FldValArr was filled for; none before the first filling.
+    std::optional<QVariant> FFilledKey;
     TBoundLabel* FBoundLabel = nullptr;
     THintWindow* OwnHintWin = nullptr;
     TTimer* FTimer = nullptr;

@@ -172,6 +172,51 @@ TEST_F(LookupTest, DropDownEditsTheDatasetAndCloseUpRaisesItsEventsOnlyWhenOpen)
     EXPECT_TRUE(events.isEmpty());
 }
 
+// The field changes while the list is open (a window loads another run as
+// it opens the list): the box shows the new key's values and the list
+// stands on its row. A typed filter that narrows the list away from the
+// unchanged key leaves what the box shows alone.
+TEST_F(LookupTest, AKeyChangedWhileTheListIsOpenIsShown)
+{
+    auto* b = MakeBox();
+    b->AllowLookupFilter = true;
+    b->SearchingResetInterval = 0;
+    struct Case {
+        const char* Name;
+        std::function<void()> Change;
+        const char* Shown;
+        QVariant ListKey;
+    } cases[] = {
+        {"another key", [&] { F("CLASS_COURSE_ID")->SetAsInteger(13); }, "H35 pitkä    Suljettu", 13},
+        {"the field cleared", [&] { F("CLASS_COURSE_ID")->Clear(); }, "", QVariant()},
+        {"another record", [&] {
+             runs.Cancel();
+             runs.Next();
+         }, "(99)", 99},
+        {"a typed filter without the key", [&] {
+             for (QChar c : QStringLiteral("h3")) {
+                 QChar k = c;
+                 b->KeyPress(k);
+             }
+             ASSERT_TRUE(classes.Filtered());
+         }, "D21    Aktiivinen", 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        runs.First();
+        PaintBox(b);
+        ASSERT_EQ(b->GetSelectedText(), QStringLiteral("D21    Aktiivinen"));
+        b->DropDown();
+        ASSERT_TRUE(b->ListVisible());
+        c.Change();
+        PaintBox(b);
+        EXPECT_EQ(b->GetSelectedText().toStdString(), QString::fromUtf8(c.Shown).toStdString());
+        EXPECT_EQ(b->PopupList()->KeyValue(), c.ListKey) << "the list's row follows the key";
+        b->CloseUp(false);
+        runs.Cancel();
+    }
+}
+
 // A row pressed in the open list is taken when the button comes up over the
 // list; dragged out of the list before the release, the list closes and the
 // value stays.

@@ -445,3 +445,64 @@ TEST_F(CheckInWindow, TheCourseStepShowsTheCourseBoxsText)
 }
 
 }  // namespace
+
+namespace {
+
+// Two card-read check-ins in a row in the same window. The second runner's
+// course list drops down as the window opens; the box shows the new run's
+// course (none yet), as the status strip names it, not the course chosen for
+// the runner before, and then the course typed in the open list, which OK
+// stores.
+TEST_F(CheckInWindow, TheCourseBoxShowsTheNewRunsCourseWithItsListOpenAtOpening)
+{
+    TformResultsClassForest w(nullptr);
+    w.Run().OnRunClosed = [](int64_t) {};
+    w.vcChipString = Card(QStringLiteral("54321"));
+    ASSERT_TRUE(w.Opening());
+    const int64_t first = w.iResultsClassId;
+    ASSERT_EQ(ShowModalWith(w, [&] {
+                  Settle();
+                  if (!w.edtClassCourse->ListVisible())
+                      ClickMiddle(w.edtClassCourse);
+                  ClickCourseRow(w, QStringLiteral("H21"));
+                  Settle();
+                  ClickMiddle(w.btnOK);
+              }),
+              mrOk);
+    ASSERT_EQ(Run(first, "class_course_id").toInt(), 401);
+    formMain->vc_last_read_chip.clear();
+
+    // What the box paints now, as the screen gets it.
+    auto shown = [&w] {
+        (void)w.edtClassCourse->Widget()->grab();
+        return w.edtClassCourse->GetSelectedText();
+    };
+    w.vcChipString = Card(QStringLiteral("12345"));
+    ASSERT_TRUE(w.Opening());
+    const int64_t second = w.iResultsClassId;
+    bool openedWithList = false;
+    QString atOpening, runsCourse, rowAtOpening, typed;
+    const int result = ShowModalWith(w, [&] {
+        openedWithList = QTest::qWaitFor([&] { return w.edtClassCourse->ListVisible(); }, 5000);
+        if (!openedWithList)
+            return;
+        atOpening = shown();
+        runsCourse = w.Run().CourseShownText();
+        rowAtOpening = w.edtClassCourse->PopupList()->KeyValue().toString();
+        Type(&w, QStringLiteral("D2"));
+        Key(&w, Qt::Key_Return);
+        Settle();
+        typed = shown();
+        ClickMiddle(w.btnOK);
+    });
+    ASSERT_TRUE(openedWithList) << "the card's owner is known: the course list drops down";
+    EXPECT_FALSE(atOpening.contains(QStringLiteral("H21"))) << atOpening.toStdString() << ": the previous runner's course";
+    EXPECT_EQ(atOpening.toStdString(), runsCourse.toStdString()) << "the box shows the new run's course";
+    EXPECT_NE(rowAtOpening, QStringLiteral("401")) << "the open list does not stand on the previous runner's course";
+    EXPECT_EQ(typed.toStdString(), "D21    ");
+    EXPECT_EQ(result, mrOk) << Boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Run(second, "class_course_id").toInt(), 402);
+    formMain->vc_last_read_chip.clear();
+}
+
+}  // namespace
