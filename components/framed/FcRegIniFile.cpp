@@ -147,7 +147,13 @@ void TFcRegIniFile::CheckAccess()
         file = RegistryKeyFile(FRegKey, FPath);
         QDir().mkpath(ExtractFileDir(file));
     }
-    FIni = std::make_unique<TMemIniFile>(file);
+    auto ini = std::make_unique<TMemIniFile>(file);
+    // A store that exists but cannot be read is refused, and again at the next
+    // access: read as empty, every setting would come back as its default
+    // without a word.
+    if (!ini->ReadError().isEmpty())
+        throw EIniFileException(ini->ReadError());
+    FIni = std::move(ini);
     FIniIsFile = FPathType == ptIniFile;
     FRefreshStorage = false;
 }

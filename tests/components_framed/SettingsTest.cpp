@@ -33,6 +33,16 @@ QString PathUnderAFile(const QTemporaryDir& Dir, const char* Name)
     return Dir.filePath(QStringLiteral("blocker/") + QLatin1String(Name));
 }
 
+// "asetukset.ini" in Dir holding Bytes; empty when it cannot be written.
+QString WriteSettingsFile(const QTemporaryDir& Dir, const QByteArray& Bytes)
+{
+    const QString path = Dir.filePath(QStringLiteral("asetukset.ini"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(Bytes) != Bytes.size())
+        return QString();
+    return path;
+}
+
 }  // namespace
 
 TEST(RegIniFileTest, PathRulesAndRoundTrip)
@@ -305,12 +315,8 @@ TEST(RegIniFileTest, ASingleByteFileTurnedToAnotherEncodingKeepsItsText)
     const QString value = QStringLiteral("\u00C3\u00A4");
     for (TFcIniFileEncoding encoding : {feUTF8, feUnicode}) {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("asetukset.ini"));
-        {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("[Ajanotto]\nNimi=J\xE4ms\xE4\n");
-        }
+        const QString path = WriteSettingsFile(dir, "[Ajanotto]\nNimi=J\xE4ms\xE4\n");
+        ASSERT_FALSE(path.isEmpty());
         {
             TFcRegIniFile ini(nullptr);
             ini.SetPath(path);
@@ -335,12 +341,8 @@ TEST(RegIniFileTest, AnEncodedWriteNeedsNoWritableFolder)
     } cases[] = {{feUTF8, "\xEF\xBB\xBF[Ajanotto]"}, {feUnicode, QByteArray("\xFF\xFE[\0A\0", 6)}};
     for (const Case& c : cases) {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("asetukset.ini"));
-        {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("[Ajanotto]\nNimi=Vanha\n");
-        }
+        const QString path = WriteSettingsFile(dir, "[Ajanotto]\nNimi=Vanha\n");
+        ASSERT_FALSE(path.isEmpty());
         {
             TPlainUser user(dir.path());
             ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
@@ -358,6 +360,27 @@ TEST(RegIniFileTest, AnEncodedWriteNeedsNoWritableFolder)
         again.SetPath(path);
         EXPECT_EQ(again.ReadString(QStringLiteral("Ajanotto"), QStringLiteral("Nimi"), QString()), QStringLiteral("Uusi"));
     }
+}
+
+// A settings file that exists but cannot be read: a read from it raises, at
+// every try, where reading it as empty would give every default without a
+// word; once readable again it gives what it holds.
+TEST(RegIniFileTest, AFileThatCannotBeReadIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = WriteSettingsFile(dir, "[Ajanotto]\nNimi=Vanha\n");
+    ASSERT_FALSE(path.isEmpty());
+    TFcRegIniFile ini(nullptr);
+    ini.SetPath(path);
+    {
+        TPlainUser user(dir.path());
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        for (int i = 0; i < 2; ++i)
+            EXPECT_THROW(ini.ReadString(QStringLiteral("Ajanotto"), QStringLiteral("Nimi"), QString()), EIniFileException)
+                << "try " << i;
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Ajanotto"), QStringLiteral("Nimi"), QString()), QStringLiteral("Vanha"));
 }
 
 TEST(IntegerListTest, AnIndexOutsideTheListIsTheListError)
