@@ -410,7 +410,13 @@ QString TRTFReport2::ProcSection(const QString& Section, bool Extract, bool Clea
                 pos = open + 2;
                 continue;
             }
-            replacement = noise + StrToRtf(value);
+            // Values go into the values' code page once, as they go into the
+            // document: a value taken up again (a variable, a condition, a
+            // string function, a memo around it) is the text itself.
+            if (TxtCodePage == 0)
+                replacement = noise + StrToRtf(value);
+            else
+                replacement = noise + (FValueNesting == 0 ? StrToRtf(CodePageValue(value)) : value);
         }
         if (Literal) {
             keep(open);
@@ -539,14 +545,14 @@ QString TRTFReport2::ProcMemoTags(const QString& Text, const QString& Format)
 QString TRTFReport2::FinishFieldValue(const QString& Value) const
 {
     if (FPlain)
-        return CodePageValue(Value);
+        return Value;
     QString v = Value;
-    return CodePageValue(v.replace(CrLf, QStringLiteral("\\par ")));
+    return v.replace(CrLf, QStringLiteral("\\par "));
 }
 
 QString TRTFReport2::FinishVarValue(const QString& Value) const
 {
-    return CodePageValue(Value);
+    return Value;
 }
 
 // A finished value's pieces: a hex escape, an escaped backslash or brace, a

@@ -168,7 +168,8 @@ QString TRTFReport2::LinkPic(int Slot, TField* Field, const TRepPictureOptions& 
     const QByteArray data = EncodePicture(Picture, stored);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size())
         throw Exception(FillText(reptxt::SaveError, path));
-    return QStringLiteral("{\\field{\\*\\fldinst { INCLUDEPICTURE \"%1\" \\\\* MERGEFORMAT \\\\d }}{\\fldrslt {}}}").arg(file);
+    // the name as Unicode escapes: a file name is text, never the values' code page
+    return QStringLiteral("{\\field{\\*\\fldinst { INCLUDEPICTURE \"%1\" \\\\* MERGEFORMAT \\\\d }}{\\fldrslt {}}}").arg(StrToRtf(file));
 }
 
 QString TRTFReport2::InsertPic(const TRepPictureOptions& Options, TBitmap& Picture, int Kind) const

@@ -781,6 +781,38 @@ TEST_F(RTFReport, ATemplatesOwnBytesGoOutAsTheyCameIn)
     }
 }
 
+// With a code page for values each value is converted once, as it goes into
+// the report: a variable set from a field, a condition or a string function
+// over it and a memo whose tags give values work on the text itself.
+TEST_F(RTFReport, ValuesGoIntoTheCodePageOnce)
+{
+    auto a = Runners(1);
+    a->Edit();
+    a->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("M\u00E4ki"));
+    a->FieldByName(QStringLiteral("NOTE"))->SetAsString(QStringLiteral("Hei \\\\A.NAME\\\\ \u00E4"));
+    a->Post();
+    Report.TxtCodePage = 1250;
+    struct TCase {
+        const char* Template;
+        QByteArray Bytes;
+    };
+    const TCase cases[] = {
+        {"\\\\defvar(XX, A.NAME)\\\\[\\\\XX\\\\]", "[M\xE4ki]"},
+        {"\\\\if(A.NAME=\"M\xC3\xA4ki\")\\\\yes\\\\elseif\\\\no\\\\endif\\\\", "yes"},
+        {"\\\\str_upper(A.NAME)\\\\ \\\\str_lower(A.NAME)\\\\", "M\xC4KI m\xE4ki"},
+        {"\\\\A.NOTE\\\\", "Hei M\xE4ki \xE4"},
+    };
+    for (const TCase& c : cases) {
+        a->First();
+        Run(QString::fromUtf8(c.Template), {a.get()});
+        EXPECT_EQ(ReadBytes(Report.OutputFile).toStdString(), c.Bytes.toStdString()) << c.Template;
+    }
+    // an RTF report takes the bytes as hexadecimal escapes
+    a->First();
+    Run(QStringLiteral("{\\rtf1 \\\\A.NOTE\\\\ \\\\str_upper(A.NAME)\\\\}"), {a.get()}, true);
+    EXPECT_EQ(ReadBytes(Report.OutputFile).toStdString(), std::string("{\\rtf1 Hei M\\'e4ki \\'e4 M\\'c4KI}"));
+}
+
 // Where plain blobs are not taken for memos, a blob flagged as holding a
 // picture goes into the report as a picture, as a graphic field does; an
 // unflagged blob stays text.
