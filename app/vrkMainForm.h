@@ -257,6 +257,9 @@ public:
 
     // ---- processing (vrkMainProcessing.cpp) ----
     void actMaaliAloitaExecute();
+    // A start runs until its course download has ended; a refused login
+    // keeps it waiting with the window answering.
+    bool bStartUnderWay = false;
     void actMaaliLopetaExecute();
     void actMaaliValmisExecute();
     void tabKasittelyChange();

@@ -38,6 +38,24 @@ bool TformMain::EventHasClasses() const
 void TformMain::actMaaliAloitaExecute()
 {
     using namespace mwtxt;
+    // The start waits in its course download, the window answering, while a
+    // refused login holds it. Started again meanwhile it would tell the web
+    // service of a second start, or of another event, and the first event
+    // would stay reported as being processed with no end ever sent.
+    if (bStartUnderWay)
+        return;
+    bStartUnderWay = true;
+    const bool wasEnabled = actMaaliAloita->Enabled();
+    actMaaliAloita->SetEnabled(false);
+    struct TStartEnd {
+        TformMain& F;
+        bool Enabled;
+        ~TStartEnd()
+        {
+            F.actMaaliAloita->SetEnabled(Enabled);
+            F.bStartUnderWay = false;
+        }
+    } startEnd{*this, wasEnabled};
     // Both as the desk's wall-clock date values: an instant counted from
     // local midnight of 30.12.1899 would carry that day's offset from UTC
     // (Helsinki then kept its own mean time) and miss by minutes.
