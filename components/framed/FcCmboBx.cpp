@@ -572,8 +572,10 @@ void TFcCustomComboBox::ListSearchKey(QChar& Key)
     // 4. the list styles search as the user types
     if (Key == QLatin1Char('\b')) {
         if (FSearchString.isEmpty()) {
+            // nothing typed to take back: the key is refused, and a search
+            // for the empty text would choose the first item, which every
+            // text begins with, and click it
             InvalidKeyPressed();
-            UpdateIndex(QString(), Key);
         } else {
             FSearchString.chop(CharLengthBefore(FSearchString, int(FSearchString.size())));
             if (FSearchString.isEmpty()) {
@@ -666,10 +668,12 @@ void TFcCustomComboBox::CompleteTypedKey(QChar& Key)
     }
     if (Key == QLatin1Char('\b')) {
         if (FSearchString.isEmpty()) {
-            // nothing typed to take back (an item taken whole): the field
-            // would otherwise lose a character of the item that stays chosen
+            // nothing typed to take back: an item taken whole would lose a
+            // character while it stays chosen, so the key goes no further
+            // there; free text (no item chosen) stays the operator's to edit
             InvalidKeyPressed();
-            Key = QChar();
+            if (!AllowEdit || ItemIndex() >= 0)
+                Key = QChar();
             return;
         }
         BackspaceSearchString();

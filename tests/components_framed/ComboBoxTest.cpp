@@ -1363,6 +1363,41 @@ TEST(FcComboBoxTest, ABackspaceAfterAnItemTakenWholeIsDropped)
     }
 }
 
+// Free text typed into a box that takes it stays the operator's to take back
+// after leaving the box and coming back: Backspace removes the text selected
+// by the Tab that came in, or the character before a caret put at the end
+// with the mouse.
+TEST(FcComboBoxTest, ABackspaceTakesBackFreeTextAfterComingBack)
+{
+    for (const bool byMouse : {false, true}) {
+        SCOPED_TRACE(byMouse ? "caret put at the end with the mouse" : "whole text selected by Tab");
+        ComboForm f;
+        f.combo->AllowEdit = true;
+        f.combo->SetItems({QStringLiteral("Helsinki"), QStringLiteral("Turku")});
+        f.EnterByTab();
+        ASSERT_TRUE(f.combo->Focused());
+        realinput::Type(f.combo, QStringLiteral("Espoo"));
+        ASSERT_EQ(f.combo->Text(), QStringLiteral("Espoo"));
+        realinput::Key(f.combo, Qt::Key_Tab, Qt::ShiftModifier);
+        QApplication::processEvents();
+        ASSERT_FALSE(f.combo->Focused());
+        realinput::Key(f.form.get(), Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_TRUE(f.combo->Focused());
+        if (byMouse) {
+            QWidget* input = f.Input();
+            QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, QPoint(input->width() - 3, input->height() / 2));
+            QApplication::processEvents();
+            ASSERT_EQ(f.combo->SelStart(), 5);
+            ASSERT_EQ(f.combo->SelLength(), 0);
+        }
+        realinput::Key(f.combo, Qt::Key_Backspace);
+        QApplication::processEvents();
+        EXPECT_EQ(f.combo->Text(), byMouse ? QStringLiteral("Espo") : QString());
+        f.form->Hide();
+    }
+}
+
 // A box that takes free text keeps a key that completes nothing where it was
 // typed, after the prefix as it was typed: the completed tail and the item's
 // letter case give way. A text that no typing began (chosen by the program,

@@ -761,7 +761,8 @@ TEST(CustomizeTest, TheTextOptionChosenWithTheMouseIsTheBars)
 }
 
 // The text options chosen by keys alone: an arrow in the closed box, or the
-// list opened with Alt+Down, an arrow and Enter; each choice is the bar's.
+// list opened with Alt+Down, an arrow and Enter; each choice is the bar's,
+// and a Backspace afterwards chooses nothing.
 TEST(CustomizeTest, TheTextOptionChosenByKeysIsTheBars)
 {
     OverflowForm f;
@@ -784,6 +785,21 @@ TEST(CustomizeTest, TheTextOptionChosenByKeysIsTheBars)
     EXPECT_FALSE(dialog.CbxTextOptions->DroppedDown());
     EXPECT_EQ(f.bar->TextOptions(), ttoSelectiveTextOnRight);
     EXPECT_TRUE(dialog.Visible()) << "Enter in the list only chose";
+
+    // Backspace with nothing typed is refused: the option shown and the
+    // bar's stay as chosen, and nothing is clicked
+    int clicks = 0;
+    const auto chosen = dialog.CbxTextOptions->OnClick;
+    dialog.CbxTextOptions->OnClick = [&](TComponent* Sender) {
+        ++clicks;
+        chosen(Sender);
+    };
+    realinput::Key(&dialog, Qt::Key_Backspace);
+    Application->ProcessMessages();
+    EXPECT_EQ(dialog.CbxTextOptions->ItemIndex(), 2);
+    EXPECT_EQ(f.bar->TextOptions(), ttoSelectiveTextOnRight);
+    EXPECT_EQ(clicks, 0);
+    dialog.CbxTextOptions->OnClick = chosen;
     dialog.Hide();
 }
 
