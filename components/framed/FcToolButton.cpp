@@ -1,6 +1,7 @@
 #include "components/framed/FcToolButton.h"
 
 #include "components/framed/FcFrames.h"
+#include "components/framed/FcFreeWatch.h"
 #include "components/framed/FcGrafx.h"
 #include "components/framed/FcImageLink.h"
 #include "components/framed/FcLegacyProps.h"
@@ -464,7 +465,11 @@ void TFcToolButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
             } else {
                 FState = tbsDropDown;
                 Repaint();
+                // the menu's own loop may free the button (a chosen item, a timer)
+                const TFcFreeWatch alive(this);
                 DoDropDown();
+                if (!alive)
+                    return;
                 FTreatAsNormal = false;
                 FDropTime = FcTickCount();
             }
@@ -587,6 +592,8 @@ void TFcToolButton::DoDropDown()
     if (!FDropDownMenu)
         return;
     FInDoDropDown = true;
+    // the drop-down event and the menu's own loop may free the button
+    const TFcFreeWatch alive(this);
     try {
         DropDown();
         int x = 0;
@@ -610,10 +617,12 @@ void TFcToolButton::DoDropDown()
         FDropDownMenu->SetPopupComponent(this);
         FDropDownMenu->Popup(p.X, p.Y);
     } catch (...) {
-        FInDoDropDown = false;
+        if (alive)
+            FInDoDropDown = false;
         throw;
     }
-    FInDoDropDown = false;
+    if (alive)
+        FInDoDropDown = false;
 }
 
 // ---- painting ------------------------------------------------------------------------------------

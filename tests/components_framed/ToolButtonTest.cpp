@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <functional>
 #include <memory>
 
@@ -326,6 +327,40 @@ TEST(ToolButtonTest, AFlatSplitButtonsBodyStaysHotWhileItsMenuIsOpen)
     ASSERT_EQ(open.size(), hot.size());
     EXPECT_EQ(open.copy(body), hot.copy(body)) << "the body as when hot";
     EXPECT_NE(open.copy(arrow), hot.copy(arrow)) << "the arrow part pressed";
+}
+
+// A button freed by the item chosen from its drop-down menu (a window that
+// closes itself from there) is touched no more once the menu has closed.
+// Freed memory is filled, so that a button read after its end fails at once.
+TEST(ToolButtonTest, AButtonFreedByItsMenusItemIsLeftAlone)
+{
+    SplitForm f;
+    TPopupMenu::PopupHook = nullptr;  // the real menu
+    TMenuItem* item = f.split->DropDownMenu()->Items()->Items(0);
+    item->SetCaption(QStringLiteral("Sulje"));
+    bool chosen = false;
+    item->OnClick = [&](TComponent*) {
+        chosen = true;
+        delete f.split;
+        f.split = nullptr;
+    };
+    const QPoint arrow = f.Arrow();
+    QTimer pick;
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget(); popup && popup->isVisible()) {
+            pick.stop();
+            QTest::keyClick(popup, Qt::Key_Down);
+            QTest::keyClick(popup, Qt::Key_Return);
+        }
+    });
+    pick.start(5);
+    mallopt(M_PERTURB, 0xA5);
+    realinput::Click(f.split, arrow);
+    mallopt(M_PERTURB, 0);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(f.split, nullptr);
+    EXPECT_EQ(f.clicks, 0);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 // A tool button is transparent until told otherwise; then its face is
