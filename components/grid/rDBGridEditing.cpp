@@ -95,12 +95,14 @@ bool TrDBGrid::CanEditShow() const
             self->OnCanEdit(self, f, col, show);
         if (roButton)
             return show;
-        // Check boxes, glyphs, rich text and pictures are changed by keys,
-        // clicks and their dialogs, not typed.
-        if (f->ReadOnly() || (f->DataSet() && !f->DataSet()->CanModify()))
-            return false;
-        if (self->IsBoolEx(f) || self->IsMemoAsGlyph(f, false) || self->IsRichTextEx(f) || self->IsGraphicEx(f))
-            return false;
+        // A showing editor goes from a cell that cannot be changed, and from
+        // check boxes, glyphs, rich text and pictures, which are changed by
+        // keys, clicks and their dialogs, not typed. The grid asks with the
+        // editor in editor mode as it shows or follows the current cell.
+        if (EditorMode() &&
+            (ReadOnly() || f->ReadOnly() || col->ReadOnly() || (f->DataSet() && !f->DataSet()->CanModify()) ||
+             self->IsBoolEx(f) || self->IsMemoAsGlyph(f, false) || self->IsRichTextEx(f) || self->IsGraphicEx(f)))
+            self->SetEditorMode(false);
     } catch (...) {
     }
     return show;

@@ -451,6 +451,14 @@ void TCustomGrid::MoveColRow(int ACol, int ARow, bool MoveAnchor, bool Show)
         FAnchor = FCurrent;
     if (Show)
         ScrollIntoView(ACol, ARow);
+    // Asked as the editor follows the current cell, the grid may hide it
+    // there, and an editor the cell may not show goes; an editor always
+    // shown that was hidden comes back on a cell that lets it.
+    if (FEditorMode) {
+        if (!EditorMayShow())
+            HideEditor();
+    } else if ((FOptions & goAlwaysShowEditor) && (FOptions & goEditing) && FInplaceEdit)
+        ShowEditor();
     if (FEditorMode || (FOptions & goAlwaysShowEditor))
         InvalidateEditor();
     Invalidate();
@@ -904,9 +912,21 @@ void TCustomGrid::SetEditorMode(bool v)
         HideEditor();
 }
 
+bool TCustomGrid::EditorMayShow()
+{
+    const bool was = FEditorMode;
+    FEditorMode = true;
+    const bool may = CanEditShow();
+    if (!FEditorMode)
+        return false;
+    if (!may)
+        FEditorMode = was;
+    return may;
+}
+
 void TCustomGrid::ShowEditor()
 {
-    if (!CanEditShow())
+    if (!EditorMayShow())
         return;
     if (!FInplaceEdit) {
         FInplaceEdit = CreateEditor();

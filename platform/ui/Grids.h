@@ -290,6 +290,9 @@ public:
     // The editor put over its cell where the cell now lies, its text kept:
     // a scroll or a new size moves the cell, it does not change its value.
     void MoveEditor();
+    // Asks CanEditShow in editor mode; false when the answer is no or the
+    // grid hid the editor meanwhile (editor mode is as it was for a no).
+    bool EditorMayShow();
     // Takes the editor's text into the cell (SetEditText) when it changed.
     void UpdateText();
 
@@ -384,7 +387,9 @@ protected:
     virtual void VertScrollTo(int Pos);
     virtual void VertScrollBy(int Lines);
 
-    // Editing hooks.
+    // Editing hooks. CanEditShow is asked with the editor in editor mode, as
+    // the editor is about to show or to follow the current cell: a grid may
+    // hide it there (EditorMode off) for a cell that is not typed into.
     virtual bool CanEditShow() const;
     virtual bool CanEditModify();
     virtual bool CanEditAcceptKey(QChar Key) const;

@@ -989,3 +989,50 @@ TEST_F(EditorTest, BackspaceInALookupSearchSelectsTheWholeClubShown)
     EndAlwaysShown(*runs);
     form->Hide();
 }
+
+// An editor always shown goes from a cell that is not typed into (a check
+// box, a field that cannot change) as the operator moves onto it, by key or
+// by mouse, and comes back on the next cell that takes typing.
+TEST_F(EditorTest, AnAlwaysShownEditorGoesFromACellThatIsNotTyped)
+{
+    TClientDataSet rows;
+    rows.AddField(QStringLiteral("ID"), ftInteger);
+    rows.AddField(QStringLiteral("S"), ftWideString, 10);
+    rows.AddField(QStringLiteral("OK"), ftBoolean);
+    rows.AddField(QStringLiteral("R"), ftWideString, 10);
+    rows.CreateDataSet();
+    rows.AppendRecord({1, QStringLiteral("a"), true, QStringLiteral("x")});
+    rows.AppendRecord({2, QStringLiteral("b"), false, QStringLiteral("y")});
+    rows.First();
+    ShowNotes(rows);
+    rows.FieldByName(QStringLiteral("R"))->SetReadOnly(true);
+    ShowWithAnotherEdit();
+    const auto shown = [&] { return grid->EditorMode() && grid->InplaceEditor() && grid->InplaceEditor()->Visible(); };
+    const auto clickCell = [&](int DataCol) {
+        const TRect cell = grid->CellRect(grid->DataToRawColumn(DataCol), 2);
+        realinput::Click(grid, QPoint(cell.Left + 20, (cell.Top + cell.Bottom) / 2));
+    };
+    struct Case { const char* name; int col; std::function<void()> move; };
+    const Case cases[] = {
+        {"Right onto the check box", 2, [&] { realinput::Key(grid, Qt::Key_Right); }},
+        {"a click on the check box", 2, [&] { clickCell(2); }},
+        {"a click on the read-only field", 3, [&] { clickCell(3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlwaysShowEditorAt(1);
+        ASSERT_TRUE(shown());
+        c.move();
+        QApplication::processEvents();
+        EXPECT_EQ(grid->SelectedIndex(), c.col);
+        EXPECT_FALSE(shown());
+        // Back on the text: the editor is there again.
+        clickCell(1);
+        QApplication::processEvents();
+        EXPECT_EQ(grid->SelectedIndex(), 1);
+        EXPECT_TRUE(shown());
+        EndAlwaysShown(rows);
+        src->SetDataSet(&rows);
+    }
+    src->SetDataSet(times.get());
+}
