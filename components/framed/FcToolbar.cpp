@@ -164,7 +164,7 @@ void TFcSpacer::Paint()
 
 // ---- TFcToolbar ------------------------------------------------------------------------------
 
-TFcToolbar::TFcToolbar(TComponent* AOwner) : TFcCustomPanel(AOwner), FToolbarControls(this)
+TFcToolbar::TFcToolbar(TComponent* AOwner) : TFcCustomPanel(AOwner)
 {
     FBorderInner = fsNone;
     FBorderOuter = fsGroove;
@@ -182,6 +182,20 @@ TFcToolbar::~TFcToolbar()
     FBackground.OnChange = nullptr;
     UnlinkImageList(FImages);
     UnlinkImageList(FDisabledImages);
+}
+
+TFcToolbarControlList* TFcToolbar::ToolbarControls() const
+{
+    // Made at first use rather than in the constructor, where a descendant
+    // bar's own kind of list could not be made yet.
+    if (!FToolbarControls)
+        FToolbarControls = const_cast<TFcToolbar*>(this)->CreateToolbarControlList();
+    return FToolbarControls.get();
+}
+
+std::unique_ptr<TFcToolbarControlList> TFcToolbar::CreateToolbarControlList()
+{
+    return std::make_unique<TFcToolbarControlList>(this);
 }
 
 void TFcToolbar::ImagesChanged()
@@ -452,10 +466,10 @@ void TFcToolbar::Notification(TComponent* AComponent, TOperation Operation)
     if (AComponent == FRegIniFile)
         FRegIniFile = nullptr;
     // compared by address: the control is already past its own destructor
-    for (int i = 0; i < FToolbarControls.Count(); ++i) {
-        const TControl* c = FToolbarControls.Items(i).Control;
+    for (int i = 0; i < ListedCount(); ++i) {
+        const TControl* c = FToolbarControls->Items(i).Control;
         if (c && static_cast<const TComponent*>(c) == AComponent) {
-            FToolbarControls.RemoveControl(c);
+            ToolbarControls()->RemoveControl(c);
             if (!(ComponentState() & csDestroying))
                 PositionControls();
             break;
@@ -499,11 +513,11 @@ void TFcToolbar::SetToolbarControlNames(const QStringList& Names)
 
 QStringList TFcToolbar::StoredProperties() const
 {
-    if (FToolbarControls.Count() == 0)
+    if (ListedCount() == 0)
         return {};
     TFcStoredListWriter writer;
-    for (int i = 0; i < FToolbarControls.Count(); ++i)
-        FToolbarControls.WriteControl(i, writer);
+    for (int i = 0; i < ToolbarControls()->Count(); ++i)
+        ToolbarControls()->WriteControl(i, writer);
     return {QStringLiteral("ToolbarControls = ") + writer.Text()};
 }
 
@@ -518,9 +532,9 @@ bool TFcToolbar::ReadProperty(const QString& Name, const QString& Value)
 
 void TFcToolbar::ReadToolbarControls(TFcStoredListReader& Reader)
 {
-    FToolbarControls.TempControlList().clear();
+    ToolbarControls()->TempControlList().clear();
     while (!Reader.EndOfList())
-        FToolbarControls.ReadControl(Reader);
+        ToolbarControls()->ReadControl(Reader);
     if (!Loading())
         Loaded();
 }
@@ -531,7 +545,7 @@ void TFcToolbar::Loaded()
     // the streamed names, resolved against the bar's owner; without any (or
     // when a listed control moved elsewhere) every child not yet listed follows
     bool listChildren = true;
-    QStringList& names = FToolbarControls.TempControlList();
+    QStringList& names = ToolbarControls()->TempControlList();
     if (!names.isEmpty()) {
         bool dropped = false;
         for (const QString& name : names) {
@@ -543,7 +557,7 @@ void TFcToolbar::Loaded()
                 dropped = true;
                 continue;
             }
-            FToolbarControls.AddControl(c);
+            ToolbarControls()->AddControl(c);
             c->FreeNotification(this);
         }
         names.clear();
@@ -552,7 +566,7 @@ void TFcToolbar::Loaded()
     if (listChildren)
         for (int i = 0; i < ControlCount(); ++i)
             if (Controls(i) != FToolbarPopupButton) {
-                FToolbarControls.AddControl(Controls(i));
+                ToolbarControls()->AddControl(Controls(i));
                 Controls(i)->FreeNotification(this);
             }
     PositionControls();
@@ -566,8 +580,8 @@ void TFcToolbar::AlignControls(TControl*, TRect&)
         return;
     for (int i = 0; i < ControlCount(); ++i) {
         TControl* c = Controls(i);
-        if (c != FToolbarPopupButton && FToolbarControls.IndexOf(c) < 0) {
-            FToolbarControls.AddControl(c);
+        if (c != FToolbarPopupButton && ToolbarControls()->IndexOf(c) < 0) {
+            ToolbarControls()->AddControl(c);
             c->FreeNotification(this);
         }
     }
@@ -603,7 +617,7 @@ void TFcToolbar::SetShowToolbarPopupButton(bool Value)
 
 void TFcToolbar::PositionControl(int Index, int Row, int& Pos)
 {
-    TControl* c = FToolbarControls.Items(Index).Control;
+    TControl* c = ToolbarControls()->Items(Index).Control;
     if (!c || (c->ComponentState() & csDestroying))
         return;
     if (FOrientation == orHorizontal) {
@@ -628,13 +642,13 @@ void TFcToolbar::PositionControls()
         return;
     FPositioning = true;
     const bool horizontal = FOrientation == orHorizontal;
-    const int n = FToolbarControls.Count();
+    const int n = ListedCount();
     // 1. the overflow decision, by where the last visible control was placed
     if (horizontal && !FWrapControls && n > 0) {
         int last = n - 1;
-        while (last > 0 && !(FToolbarControls.Items(last).Control && FToolbarControls.Items(last).Control->Visible()))
+        while (last > 0 && !(ToolbarControls()->Items(last).Control && ToolbarControls()->Items(last).Control->Visible()))
             --last;
-        TControl* c = FToolbarControls.Items(last).Control;
+        TControl* c = ToolbarControls()->Items(last).Control;
         if (c && c->Visible() && !AutoSize())
             SetShowToolbarPopupButton(UseRightToLeftAlignment() ? c->Left() < FMargin
                                                                 : c->Left() + c->Width() > Width() - FMargin);
@@ -647,7 +661,7 @@ void TFcToolbar::PositionControls()
     const int limit = horizontal ? Width() - FMargin : Height() - FMargin;
     // 3.
     for (int i = 0; i < n; ++i) {
-        TControl* c = FToolbarControls.Items(i).Control;
+        TControl* c = ToolbarControls()->Items(i).Control;
         if (!c || !c->Visible())
             continue;
         const int extent = horizontal ? c->Width() : c->Height();
@@ -712,9 +726,9 @@ void TFcToolbar::SaveLayout()
         throw ENoRegIniFile(QStringLiteral("No TFcRegIniFile component specified"));
     const QString section = Name();
     FRegIniFile->WriteInteger(section, QStringLiteral("TextOptions"), int(FTextOptions));
-    FRegIniFile->WriteInteger(section, QStringLiteral("Count"), FToolbarControls.Count());
-    for (int i = 0; i < FToolbarControls.Count(); ++i) {
-        const TFcToolbarControl& item = FToolbarControls.Items(i);
+    FRegIniFile->WriteInteger(section, QStringLiteral("Count"), ToolbarControls()->Count());
+    for (int i = 0; i < ToolbarControls()->Count(); ++i) {
+        const TFcToolbarControl& item = ToolbarControls()->Items(i);
         const bool hidden = item.Control && !item.Control->Visible();
         FRegIniFile->WriteString(section, QStringLiteral("Control%1").arg(i),
                                  (hidden ? QStringLiteral("##") : QString()) + item.ControlName);
@@ -727,7 +741,7 @@ void TFcToolbar::RestoreLayout()
         throw ENoRegIniFile(QStringLiteral("No TFcRegIniFile component specified"));
     const QString section = Name();
     const int count = FRegIniFile->ReadInteger(section, QStringLiteral("Count"), 0);
-    if (count > 0 && count == FToolbarControls.Count()) {
+    if (count > 0 && count == ToolbarControls()->Count()) {
         for (int i = 0; i < count; ++i) {
             QString name = FRegIniFile->ReadString(section, QStringLiteral("Control%1").arg(i), QString());
             if (name.isEmpty())
@@ -735,11 +749,11 @@ void TFcToolbar::RestoreLayout()
             const bool hidden = name.startsWith(QLatin1String("##"));
             if (hidden)
                 name = name.mid(2);
-            const int at = FToolbarControls.IndexOfName(name);
+            const int at = ToolbarControls()->IndexOfName(name);
             if (at < 0)
                 continue;
-            FToolbarControls.Move(at, i);
-            if (TControl* c = FToolbarControls.Items(i).Control)
+            ToolbarControls()->Move(at, i);
+            if (TControl* c = ToolbarControls()->Items(i).Control)
                 c->SetVisible(!hidden);
         }
         PositionControls();

@@ -201,7 +201,8 @@ public:
     bool ShowToolbarPopupButton() const { return FShowToolbarPopupButton; }
     void SetShowToolbarPopupButton(bool Value);
     TFcToolbarPopupButton* ToolbarPopupButton() const { return FToolbarPopupButton; }
-    TFcToolbarControlList* ToolbarControls() { return &FToolbarControls; }
+    // The layout order, made at its first use by CreateToolbarControlList.
+    TFcToolbarControlList* ToolbarControls() const;
     TFcCustomizeCaptions* CustomizeCaptions() { return &FCustomizeCaptions; }
     void SetCustomizeCaptions(const TFcCustomizeCaptions& Value) { FCustomizeCaptions = Value; }
     // Opens the customize dialog modally.
@@ -227,6 +228,8 @@ public:
     // The children's box, and as much room after the last control as before the first.
     bool CanAutoSize(int& NewWidth, int& NewHeight) override;
     virtual int CalculateRowHeight(int Row) const { (void)Row; return FRowHeight; }
+    // Makes the bar's list of its controls; a descendant bar makes its own kind.
+    virtual std::unique_ptr<TFcToolbarControlList> CreateToolbarControlList();
     virtual void PositionControls();
     virtual void UpdateButtonSize(int NewWidth, int NewHeight, bool ShowCaptions);
     void SaveLayout();
@@ -268,7 +271,9 @@ protected:
     TFcToolbarPopupButton* FToolbarPopupButton = nullptr;
     bool FShowToolbarPopupButton = false;
     TFcRegIniFile* FRegIniFile = nullptr;
-    TFcToolbarControlList FToolbarControls;
+    // The number of controls listed; none while the list is not yet made.
+    int ListedCount() const { return FToolbarControls ? FToolbarControls->Count() : 0; }
+    mutable std::unique_ptr<TFcToolbarControlList> FToolbarControls;
     TFcCustomizeCaptions FCustomizeCaptions;
     int FMargin = 4;
     int FTopMargin = 2;

@@ -258,6 +258,75 @@ TEST(ToolbarTest, TheLayoutOrderGoesOutAndComesBackWithTheWindowText)
 
 namespace {
 
+// A list that keeps a mark with each item and counts the names it reads.
+struct MarkedItem : TFcToolbarControl {
+    int Mark = 7;
+};
+class MarkedList : public TFcToolbarControlList {
+public:
+    using TFcToolbarControlList::TFcToolbarControlList;
+    std::unique_ptr<TFcToolbarControl> CreateToolBarControl() const override { return std::make_unique<MarkedItem>(); }
+    void ReadControl(TFcStoredListReader& Reader) override
+    {
+        ++Read;
+        TFcToolbarControlList::ReadControl(Reader);
+    }
+    int Read = 0;
+};
+// A bar of the program's own that keeps its controls in that list.
+class MarkedBar : public TFcToolbar {
+public:
+    using TFcToolbar::TFcToolbar;
+    int Made = 0;
+
+protected:
+    std::unique_ptr<TFcToolbarControlList> CreateToolbarControlList() override
+    {
+        ++Made;
+        return std::make_unique<MarkedList>(this);
+    }
+};
+
+}  // namespace
+
+// A bar derived by the program keeps its controls in a list of its own
+// making: the controls put on it, the order read with the window text and
+// the layout all go through that one list.
+TEST(ToolbarTest, ADerivedBarKeepsItsControlsInItsOwnList)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 400, 300);
+    auto* bar = new MarkedBar(form.get());
+    bar->SetName(QStringLiteral("tbMain"));
+    bar->SetParent(form.get());
+    std::vector<TFcSpacer*> spacers;
+    for (int i = 0; i < 3; ++i) {
+        auto* s = new TFcSpacer(form.get());
+        s->SetName(QStringLiteral("btn%1").arg(i));
+        s->SetParent(bar);
+        s->SetBounds(0, 0, 40, 20);
+        spacers.push_back(s);
+    }
+    EXPECT_TRUE(bar->ReadProperty(QStringLiteral("ToolbarControls"), QStringLiteral("(btn2 btn0 btn1)")));
+    form->AfterConstruction();
+    auto* list = dynamic_cast<MarkedList*>(bar->ToolbarControls());
+    ASSERT_NE(list, nullptr) << "the bar's own list";
+    EXPECT_EQ(bar->Made, 1);
+    EXPECT_EQ(list->Read, 3);
+    ASSERT_EQ(list->Names(), (QStringList{QStringLiteral("btn2"), QStringLiteral("btn0"), QStringLiteral("btn1")}));
+    for (int i = 0; i < list->Count(); ++i)
+        EXPECT_EQ(dynamic_cast<const MarkedItem&>(list->Items(i)).Mark, 7);
+    bar->PositionControls();
+    EXPECT_LT(spacers[2]->Left(), spacers[0]->Left());
+    EXPECT_LT(spacers[0]->Left(), spacers[1]->Left());
+    // A control freed leaves that list too.
+    delete spacers[0];
+    EXPECT_EQ(list->Names(), (QStringList{QStringLiteral("btn2"), QStringLiteral("btn1")}));
+    EXPECT_EQ(bar->Made, 1);
+}
+
+namespace {
+
 class CountingToolbar : public TFcToolbar {
 public:
     using TFcToolbar::TFcToolbar;
