@@ -389,6 +389,11 @@ void TformResultBoard::HideReadPanel()
         RestartNextCardWait();
         fcpNextChipPanel->Show();
     }
+    // A refusal or a read error belongs to the read it ended: the finish
+    // dialog ends the read panel at every opening, also when the operator
+    // opens a run from the grid or the board, and the runner at the board
+    // must not be told again of a refused card with the last runner's result.
+    vcReadPanelType = QStringLiteral("NEXT");
 }
 
 bool TformResultBoard::FinishDialogOpen() const

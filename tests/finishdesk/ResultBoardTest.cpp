@@ -130,7 +130,7 @@ TEST_F(FinishDesk, ReadPanelEndsWithTheRefusalOrTheReadError)
     formMain->iChipReadDelay = 2;
     Board->ShowReadPanel();
     PumpUntil([this] { return !Board->ReadPanelVisible(); }, 3000);
-    EXPECT_EQ(Board->vcReadPanelType, "READ_ERROR");
+    EXPECT_EQ(Board->vcReadPanelType, "NEXT");  // told once: a later opening tells nothing again
     EXPECT_EQ(Board->fcpNextChipPanel->Caption(), fdtxt::ReadFailed);
     Board->Hide();
 }
@@ -257,4 +257,61 @@ TEST_F(FinishDesk, ProcessOnTheBoardBringsTheFinishDialogShowingBesideIt)
     EXPECT_EQ(Value(runs.arg(read)).toInt(), 0) << "the read let go stayed";
     formMain->bResultBoardVisible = false;
     Board->Hide();
+}
+
+// A card refused at the board (read again, or not registered into the
+// forest) and a read that failed are told once: "Käsittele" afterwards opens
+// the grid's run for the operator, and the runner at the board is not told
+// of the refusal again, with the last result and its sounds.
+TEST_F(FinishDesk, ARefusalAtTheBoardIsNotToldAgainWhenTheOperatorOpensARun)
+{
+    const int64_t gridRow = StoreRead(CleanEmit(QStringLiteral("12345")));
+    formMain->nMainGridCurrentResultClassId = gridRow;
+    formMain->iChipReadDelay = 1;
+    formMain->iResultBoardSound1 = 4;
+    formMain->iResultBoardSound2 = 4;
+    formMain->bResultBoardVisible = true;
+    struct TRefusal {
+        const char* What;
+        QString Emit;  // empty: the card taken away early
+        QString Told;
+    };
+    const TRefusal refusals[] = {
+        {"same card", CleanEmit(QStringLiteral("12345")), fdtxt::SameChip},
+        {"not in the forest", CleanEmit(QStringLiteral("44444")), fdtxt::NotInForest},
+        {"read error", QString(), fdtxt::ReadFailed},
+    };
+    for (const TRefusal& r : refusals) {
+        SCOPED_TRACE(r.What);
+        Board->Show();
+        Board->nlastResultsClass_id = gridRow;
+        formMain->vc_last_read_chip.clear();
+        Board->ShowReadPanel();
+        if (!r.Emit.isEmpty()) {
+            Dialog->vcChipString = r.Emit;
+            Dialog->iResultsClassId = 0;
+            Dialog->Show();
+            ASSERT_TRUE(PumpUntil([this] { return !Dialog->Visible(); }, 5000));
+        }
+        ASSERT_TRUE(PumpUntil([&] { return Board->fcpNextChipPanel->Caption() == r.Told; }, 5000));
+        ASSERT_TRUE(PumpUntil([this] { return Board->fcpNextChipPanel->Caption() == fdtxt::NextCard; }, 5000));
+        const qsizetype soundsBefore = Sounds.size();
+        QString toldAtOpening;
+        qsizetype soundsAtOpening = -1;
+        OnModal = [&](TCustomForm*) {
+            toldAtOpening = Board->fcpNextChipPanel->Caption();
+            soundsAtOpening = Sounds.size();
+            return int(mrCancel);
+        };
+        realinput::Click(Board, QPoint(8, 260));
+        ASSERT_TRUE(Board->btnProcess->Visible());
+        realinput::ClickMiddle(Board->btnProcess);
+        ASSERT_TRUE(PumpUntil([&] { return soundsAtOpening >= 0; }, 5000));
+        OnModal = nullptr;
+        EXPECT_EQ(toldAtOpening, fdtxt::NextCard);
+        EXPECT_EQ(soundsAtOpening, soundsBefore);
+        EXPECT_EQ(Board->vcReadPanelType, "NEXT");
+        Board->Hide();
+    }
+    formMain->bResultBoardVisible = false;
 }
