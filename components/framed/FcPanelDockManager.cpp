@@ -177,8 +177,14 @@ void TFcPanelDockManager::Collapse(TFcDockZone* Zone)
 void TFcPanelDockManager::RemoveControl(TControl* Client)
 {
     FClients.erase(std::remove(FClients.begin(), FClients.end(), Client), FClients.end());
-    if (TFcDockZone* leaf = LeafOf(Client))
+    if (TFcDockZone* leaf = LeafOf(Client)) {
+        // a bar held by the mouse may be of a split that goes with the zone
+        FSizing = {};
         Collapse(leaf);
+    }
+    // a grabber drag of a client that leaves has nothing left to drop
+    if (FDragging == Client)
+        FDragging = nullptr;
     ResetBounds();
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -179,6 +180,34 @@ TEST_F(DockSite, AGrabberDraggedOutUndocksAndClosingDocksBack)
     Application->ProcessMessages();
     EXPECT_EQ(dm->ClientCount(), 2) << "closing the window brings the client home";
     EXPECT_EQ(clients[0]->Parent(), site);
+}
+
+// A docked client freed while the operator holds the bar beside it or its
+// grabber (it closed itself, a timer freed it): the drag ends with it, and
+// the rest of the press and the release touch nothing of it. Freed memory is
+// filled, so that a read of the freed client or its zones fails at once.
+TEST_F(DockSite, AClientFreedDuringADragEndsTheDrag)
+{
+    for (const bool onGrabber : {false, true}) {
+        SCOPED_TRACE(onGrabber ? "grabber" : "bar");
+        auto* client = new TFcEdit(form.get());
+        client->SetCaption(QStringLiteral("Kello"));
+        dm->InsertControl(clients[0]);
+        dm->InsertControl(client);
+        const TRect first = dm->ZoneRectOf(clients[0]);
+        const TRect grabber = dm->GrabberRect(dm->ZoneRectOf(client));
+        const TPoint from = onGrabber ? Point(grabber.Left + 20, grabber.Top + 5) : Point(first.Left + 50, first.Bottom + 1);
+        mallopt(M_PERTURB, 0xA5);
+        QTest::mousePress(W(), Qt::LeftButton, {}, Q(from));
+        QTest::mouseMove(W(), Q(Point(from.X, from.Y + 20)));
+        delete client;
+        QTest::mouseMove(W(), Q(Point(from.X, from.Y + 40)));
+        QTest::mouseRelease(W(), Qt::LeftButton, {}, Q(Point(from.X, from.Y + 40)));
+        mallopt(M_PERTURB, 0);
+        EXPECT_EQ(dm->ClientCount(), 1);
+        EXPECT_EQ(dm->ZoneRectOf(clients[0]), dm->RootZone()->Bounds) << "the other client has the whole site";
+        dm->RemoveControl(clients[0]);
+    }
 }
 
 TEST_F(DockSite, GrabbersFollowTheFocus)
