@@ -625,14 +625,14 @@ void TResultsClassForestRun::LeaveCard(const QString& Text)
     // card changed and the operator has not chosen a fee of their own.
     if (Card == FPaymentsCard)
         return;
+    const auto shown = [this] { return std::tuple(nPaymentType, nPaymentMethodId, PriceField, InfoField, BalanceLabel); };
+    const auto before = shown();
     if (FPaymentChosen) {
         ReloadPaymentsKeepingChoice();
-        return;
+    } else {
+        nPaymentTypeId = 0;
+        LoadPayments();
     }
-    const auto shown = [this] { return std::tuple(nPaymentType, nPaymentMethodId, PriceField, InfoField, nChipBalanceBefore); };
-    const auto before = shown();
-    nPaymentTypeId = 0;
-    LoadPayments();
     bPaymentRetaken = shown() != before;
 }
 
@@ -1029,22 +1029,46 @@ void TResultsClassForestRun::ChoosePayment()
     ShowPaymentRow();
 }
 
-// The reload proposes a row of its own; the operator's choice stands.
+// The reload proposes a row of its own; the operator's choice stands as far
+// as it is the operator's: a plain fee row, and the fee and info as shown.
+// What belongs to a card comes from the rows of the card now in the field:
+// the balance before, and the balance or option a balance row pays from. A
+// balance row that card does not have is no longer chosen.
 void TResultsClassForestRun::ReloadPaymentsKeepingChoice()
 {
     const int64_t chosen = nPaymentTypeId;
     const QString type = nPaymentType;
     const int64_t method = nPaymentMethodId;
-    const Currency price = PriceField, before = nChipBalanceBefore;
+    const Currency price = PriceField;
     const QString info = InfoField;
     LoadPayments();
-    nPaymentTypeId = chosen;
+    TFbQuery& rows = *M().fbQueryPaymentMethodsFD;
+    if (IsBalanceType(type)) {
+        // A card has one balance row and one company series row; options
+        // are told apart by their id.
+        const bool own = type == L("MAKSULUOKKA")
+                             ? rows.Locate(L("OUT_PAYMENT_TYPE;OUT_PAYMENT_METHOD_ID"),
+                                           {type, QVariant::fromValue<qlonglong>(method)})
+                             : rows.Locate(L("OUT_PAYMENT_TYPE"), type);
+        if (!own) {
+            nPaymentTypeId = 0;
+            nChipBalanceBefore = Currency();
+            FPaymentChosen = false;
+            ClearChosenPayment();
+            return;
+        }
+        nPaymentTypeId = rows.FieldByName(L("OUT_ID"))->AsLargeInt();
+        nPaymentMethodId = rows.FieldByName(L("OUT_PAYMENT_METHOD_ID"))->AsLargeInt();
+    } else {
+        nPaymentTypeId = chosen;
+        nPaymentMethodId = method;
+    }
     nPaymentType = type;
-    nPaymentMethodId = method;
     PriceField = nPaymentPrice = price;
-    nChipBalanceBefore = before;
     InfoField = info;
-    M().fbQueryPaymentMethodsFD->Locate(L("OUT_ID"), QVariant::fromValue<qlonglong>(nPaymentTypeId));
+    // Every row carries the same balance before: the card's.
+    nChipBalanceBefore = rows.IsEmpty() ? Currency() : rows.FieldByName(L("OUT_CHIP_BALANCE_BEFORE"))->AsCurrency();
+    rows.Locate(L("OUT_ID"), QVariant::fromValue<qlonglong>(nPaymentTypeId));
     ShowPaymentRow();
 }
 

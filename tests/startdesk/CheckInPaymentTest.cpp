@@ -49,6 +49,24 @@ protected:
         EXPECT_TRUE(W.Opening());
         return W.iResultsClassId;
     }
+    // What the fee part shows: the price's caption, the fee, the info, the
+    // balance label and the warning picture.
+    static QString FeeShown(TformResultsClassForest& W)
+    {
+        return QStringList{W.lblPaymentPrice->Caption(), W.edtPaymentPrice->Text(), W.edtPaymentInfo->Text(),
+                           W.lblChipBalanceInfo->Caption(),
+                           W.imgChipBalanceWarning->Visible() ? QStringLiteral("warning") : QStringLiteral("-")}
+            .join(QLatin1Char('|'));
+    }
+    // A double click on the fee row named Name, as the operator chooses it.
+    static void ChooseFeeRow(TformResultsClassForest& W, const QString& Name)
+    {
+        TDataSet& rows = *DataModule1->fbQueryPaymentMethodsFD;
+        ASSERT_TRUE(rows.Locate(QStringLiteral("OUT_PAYMENT_METHOD_NAME"), Name)) << Name.toStdString();
+        const int row = W.rdbgrdPaymentMethods->TitleOffset() + rows.RecNo() - 1;
+        const TRect r = W.rdbgrdPaymentMethods->CellRect(W.rdbgrdPaymentMethods->IndicatorOffset(), row);
+        realinput::Click(W.rdbgrdPaymentMethods, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), true);
+    }
     // The course chosen in the course list with the mouse, then OK.
     static void CourseAndOk(TformResultsClassForest& W, const QString& Class)
     {
@@ -266,15 +284,6 @@ protected:
             "payment_option_price, payment_option_name, event_series_id) values (701, 951, 'K', 10, 'Kausikortti', 1);"));
         Reload();
     }
-    // What the fee part shows: the price's caption, the fee, the info, the
-    // balance label and the warning picture.
-    static QString FeeShown(TformResultsClassForest& W)
-    {
-        return QStringList{W.lblPaymentPrice->Caption(), W.edtPaymentPrice->Text(), W.edtPaymentInfo->Text(),
-                           W.lblChipBalanceInfo->Caption(),
-                           W.imgChipBalanceWarning->Visible() ? QStringLiteral("warning") : QStringLiteral("-")}
-            .join(QLatin1Char('|'));
-    }
     static inline const QString kTicketShown = QStringLiteral("Vähennetään saldosta|10,00|Kausikortti|SALDO tapahtuman jälkeen: 40,00|warning");
     static inline const QString kNothingShown = QStringLiteral("Osallistumismaksu|0,00|||-");
 };
@@ -312,7 +321,8 @@ TEST_F(CheckInNoProposal, TheNextRunnerIsShownNoPaymentOfTheRunnerBefore)
 // row. The ticket goes with its card, unless the operator made the fee their
 // own:
 //  - nothing chosen: no payment is shown or stored;
-//  - a fee typed: it stays, as typed.
+//  - a fee typed for the ticket: the ticket is not the new card's, so no
+//    payment is shown or stored either.
 TEST_F(CheckInNoProposal, ACardCorrectedToOneWithoutPaymentLeavesNoneOfTheCardBefore)
 {
     struct TCase {
@@ -323,8 +333,7 @@ TEST_F(CheckInNoProposal, ACardCorrectedToOneWithoutPaymentLeavesNoneOfTheCardBe
     };
     const TCase cases[] = {
         {"nothing chosen", "", kNothingShown, "::0.00::0.00"},
-        {"a fee typed", "3", QStringLiteral("Vähennetään saldosta|3,00|Kausikortti|SALDO tapahtuman jälkeen: 47,00|-"),
-         "MAKSULUOKKA:951:3.00:Kausikortti:50.00"},
+        {"a fee typed", "3", kNothingShown, "::0.00::0.00"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -362,6 +371,68 @@ TEST_F(CheckInNoProposal, ACardCorrectedToOneWithoutPaymentLeavesNoneOfTheCardBe
         EXPECT_EQ(firstShown, kTicketShown);
         EXPECT_EQ(shown, c.Shown);
         EXPECT_EQ(Run(id, "control_card").toString(), QStringLiteral("054321")) << Boxes.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Stored(id), QString::fromUtf8(c.Stored));
+    }
+}
+
+// A new run without a card, Nieminen Pekka chosen: card 012345 typed (a
+// balance of 50), a fee row chosen with a double click, then the card
+// corrected by typing. What the operator chose stays; the balance before,
+// and the balance a "Saldo" row pays from, are the corrected card's:
+//  - "Saldo", corrected to 077777 (a balance of 3): its own balance row,
+//    shown with what its balance is after the fee;
+//  - "Saldo", corrected to 054321 (no balance): no payment chosen.
+TEST_F(CheckInPayment, AFeeRowChosenKeepsNothingOfTheCardBefore)
+{
+    struct TCase {
+        const char* Name;
+        const char* First;  // chosen for 012345 first, "" none
+        const char* Row;    // then chosen for 012345
+        const char* Corrected;
+        const char* Shown;
+        const char* Stored;
+    };
+    const TCase cases[] = {
+        {"balance, to a card with a balance", "Käteinen", "Saldo", "077777",
+         "Vähennetään saldosta|12,00|Saldo|SALDO tapahtuman jälkeen: -9,00|warning", "SALDO:601:12.00:Saldo:3.00"},
+        {"balance, to a card without", "Käteinen", "Saldo", "054321", "Osallistumismaksu|0,00|||-", "::0.00::0.00"},
+    };
+    f.Exec(QStringLiteral("insert into vrk_chip_balance (chip_balance_id, event_series_id, chip_number, chip_active, "
+                          "person_name, balance_usable) values (702, 1, '077777', 'K', 'Lainaaja', 3);"));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TformResultsClassForest w(nullptr);
+        const int64_t id = OpenWithoutCard(w);
+        QString shown;
+        Boxes.clear();
+        ShowModalWith(w, [&] {
+            Settle();
+            ClickPersonRow(w, 1003, true);  // chosen; the course list drops down
+            Settle();
+            ClickCourseRow(w, QStringLiteral("H21"));
+            Settle();
+            ClickMiddle(w.edtChip1);
+            Type(&w, QStringLiteral("012345"));
+            Key(&w, Qt::Key_Tab);
+            Settle();
+            // another row first where the row is what the card proposes
+            if (*c.First) {
+                ChooseFeeRow(w, QString::fromUtf8(c.First));
+                Settle();
+            }
+            ChooseFeeRow(w, QString::fromUtf8(c.Row));
+            Settle();
+            ClickMiddle(w.edtChip1);
+            w.edtChip1->SelectAll();
+            Type(&w, QString::fromLatin1(c.Corrected));
+            Key(&w, Qt::Key_Tab);
+            Settle();
+            shown = FeeShown(w);
+            ClickMiddle(w.btnOK);
+            Settle();
+        });
+        EXPECT_EQ(shown, QString::fromUtf8(c.Shown));
+        EXPECT_EQ(Run(id, "control_card").toString(), QLatin1String(c.Corrected)) << Boxes.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(Stored(id), QString::fromUtf8(c.Stored));
     }
 }
