@@ -395,6 +395,7 @@ private:
     void BuildResults();
     void BuildLayoutSaving();
     void BuildTrees();
+    void KeepGridRunThrough(TrDBTreeView* Tree);
     void BuildGridColumns();
     void BindGrid();
     bool FBound = false;

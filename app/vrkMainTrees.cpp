@@ -47,21 +47,24 @@ TTreeNode* FindLevelNode(TrDBTreeView* Tree, const QString& DataSetName, int64_t
 }
 
 // Rebuilds a tree at once and selects the node selected before again; the
-// rebuilt nodes are folded but for the way to that node.
-void RebuildKeepingSelection(TrDBTreeView* Tree)
+// rebuilt nodes are folded but for the way to that node. Whether the node
+// selected before is selected again.
+bool RebuildKeepingSelection(TrDBTreeView* Tree)
 {
     const TNodeLevel was = LevelOf(Tree->Selected());
     Tree->RefreshData(false, true);
     if (was.DataSetName.isEmpty())
-        return;
+        return true;
     const TNodeLevel now = LevelOf(Tree->Selected());
     if (now.DataSetName == was.DataSetName && now.Key == was.Key)
-        return;
+        return true;
     if (TTreeNode* n = FindLevelNode(Tree, was.DataSetName, was.Key)) {
         for (TTreeNode* p = n->Parent(); p; p = p->Parent())
             p->SetExpanded(true);
         Tree->SetSelected(n);
+        return true;
     }
+    return false;
 }
 
 TrDBTreeView* MakeTree(TformMain* Owner, TWinControl* Parent, const char* Name)
@@ -190,6 +193,18 @@ void TformMain::ShowEventTree()
     tvMainTreeEvent->SetVisible(true);
 }
 
+// The selection handler runs again for the node a rebuild chooses again
+// (the download timer rebuilds the event tree 3 s after each download that
+// stored rows): that is no choice of the operator's, and the results grid
+// still shows its current run, which "Käsittele", "Muokkaa" and "Poista" act
+// on.
+void TformMain::KeepGridRunThrough(TrDBTreeView* Tree)
+{
+    const int64_t gridRun = nMainGridCurrentResultClassId;
+    if (RebuildKeepingSelection(Tree))
+        nMainGridCurrentResultClassId = gridRun;
+}
+
 void TformMain::refreshMainTree()
 {
     // While an event is processed the start tree is rebuilt behind the
@@ -207,7 +222,7 @@ void TformMain::refreshMainTree()
     M.fbQueryEventStartFD->Open();
     {
         const QScopedValueRollback<bool> rebuilding(FStartTreeBehind, behind);
-        RebuildKeepingSelection(tvMainTree);
+        KeepGridRunThrough(tvMainTree);
         if (tvMainTree->Selected())
             tvMainTree->Selected()->SetExpanded(true);
     }
@@ -238,7 +253,7 @@ void TformMain::refreshMainTreeEvent()
     M.fbQueryEventFD->Open();
     for (TFbQuery* q : {M.fbQueryPersonsFD, M.fbQueryClubsFD, M.fbQuerySpecialCcFD, M.fbQueryClassFD, M.fbQueryClassCourseFD})
         q->Open();
-    RebuildKeepingSelection(tvMainTreeEvent);
+    KeepGridRunThrough(tvMainTreeEvent);
     if (tvMainTreeEvent->Selected())
         tvMainTreeEvent->Selected()->SetExpanded(true);
     for (TFbQuery* q : all)

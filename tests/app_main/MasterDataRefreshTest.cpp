@@ -28,6 +28,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -327,3 +328,40 @@ TEST(MasterDataRefresh, AMergeOfTwoPersonsLeavesOneInTheTreeAndInThePersonEditor
 }
 
 }  // namespace
+
+// The event tree rebuilt by the download timer (3 s after a download that
+// stored rows) chooses the same club again: the results grid's current run
+// stays the run the operator chose, and "Poista" deletes that run.
+TEST(MasterDataRefresh, ATreeRebuildAfterADownloadKeepsTheGridsChosenRun)
+{
+    WorkingMainWindow m;
+    formMain->ShowEventTree();
+    formMain->refreshMainTreeEvent();
+    WorkingMainWindow::Settle();
+    WorkingMainWindow::MouseClick(ButtonOf(formMain->fctlbrMainTree, formMain->actMainTreeExpand));
+    WorkingMainWindow::Settle();
+    TTreeNode* club = FirstClubNode();
+    ASSERT_TRUE(club);
+    ClickNode(club);
+    ASSERT_EQ(formMain->vcCurrentNodeType, QStringLiteral("CLUB"));
+    formMain->refreshMainGrid();
+    const int64_t chosen = formMain->nMainGridCurrentResultClassId;
+    ASSERT_NE(chosen, 0);
+
+    m.f.WebSync->RefreshMainTreeEvent();  // as after a download that stored rows
+    for (int i = 0; i < 1000 && formMain->TimerRefreshMainTreeEvent->Enabled(); ++i) {
+        WorkingMainWindow::Settle();
+        QThread::msleep(10);
+    }
+    ASSERT_FALSE(formMain->TimerRefreshMainTreeEvent->Enabled());
+    EXPECT_EQ(formMain->vcCurrentNodeType, QStringLiteral("CLUB"));
+    EXPECT_EQ(formMain->nMainGridCurrentResultClassId, chosen);
+
+    m.f.BoxAnswer = IDYES;
+    TControl* remove = ButtonOf(formMain->fctlbrMainGrid, formMain->actMainGridDelete);
+    ASSERT_TRUE(remove);
+    WorkingMainWindow::MouseClick(remove);
+    WorkingMainWindow::Settle();
+    EXPECT_EQ(m.f.Data.Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where RESULTS_CLASS_ID = %1").arg(chosen)).toInt(), 0)
+        << "the chosen run was not deleted";
+}
